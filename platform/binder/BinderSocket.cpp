@@ -1,0 +1,93 @@
+#include "BinderSocket.h"
+
+#include "BinderWire.h"
+
+#include <binder/Parcel.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+namespace android {
+
+BinderSocket& BinderSocket::process()
+{
+    static BinderSocket instance;
+    return instance;
+}
+
+BinderSocket::~BinderSocket()
+{
+    disconnectLocked();
+}
+
+bool BinderSocket::connect()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return connectLocked();
+}
+
+bool BinderSocket::connectLocked()
+{
+    if (mFd >= 0)
+        return true;
+    std::string path = binderSocketPath();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return false;
+    }
+    mFd = fd;
+    return true;
+}
+
+void BinderSocket::disconnectLocked()
+{
+    if (mFd >= 0)
+        close(mFd);
+    mFd = -1;
+}
+
+status_t BinderSocket::transact(uint32_t handle, uint32_t code, const Parcel& data, Parcel* reply,
+                                uint32_t flags)
+{
+    if (data.dataSize() > kMaxParcelSize)
+        return BAD_VALUE;
+    std::lock_guard<std::mutex> lock(mLock);
+    if (!connectLocked())
+        return DEAD_OBJECT;
+
+    // One send per request keeps a round trip at two system calls a side.
+    TransactionHeader header{handle, code, flags, static_cast<uint32_t>(data.dataSize())};
+    std::vector<uint8_t> frame(sizeof(header) + data.dataSize());
+    std::memcpy(frame.data(), &header, sizeof(header));
+    if (data.dataSize() > 0)
+        std::memcpy(frame.data() + sizeof(header), data.data(), data.dataSize());
+
+    ReplyHeader answer{};
+    if (!sendAll(mFd, frame.data(), frame.size()) ||
+        !receiveAll(mFd, &answer, sizeof(answer)) || answer.size > kMaxParcelSize) {
+        disconnectLocked();
+        return DEAD_OBJECT;
+    }
+    std::vector<uint8_t> bytes(answer.size);
+    if (!receiveAll(mFd, bytes.data(), bytes.size())) {
+        disconnectLocked();
+        return DEAD_OBJECT;
+    }
+    if (reply)
+        reply->setData(bytes.data(), bytes.size());
+    return answer.status;
+}
+
+}  // namespace android

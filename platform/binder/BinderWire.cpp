@@ -1,0 +1,47 @@
+#include "BinderWire.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace android {
+
+std::string binderSocketPath()
+{
+    const char* path = std::getenv("ANDROID_BINDER_SOCKET");
+    return path && *path ? path : "/tmp/tavrin-binder.sock";
+}
+
+bool sendAll(int fd, const void* bytes, size_t length)
+{
+    const uint8_t* next = static_cast<const uint8_t*>(bytes);
+    while (length > 0) {
+        // A peer that went away must give an error here, not a SIGPIPE.
+        ssize_t n = send(fd, next, length, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        next += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool receiveAll(int fd, void* bytes, size_t length)
+{
+    uint8_t* next = static_cast<uint8_t*>(bytes);
+    while (length > 0) {
+        ssize_t n = recv(fd, next, length, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        next += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace android

@@ -1,0 +1,17 @@
+#include <binder/IServiceManager.h>
+
+#include <binder/Binder.h>
+
+#include "BinderSocket.h"
+#include "BpServiceManager.h"
+
+namespace android {
+
+sp<IServiceManager> defaultServiceManager()
+{
+    if (!BinderSocket::process().connect())
+        return nullptr;
+    return sp<IServiceManager>(new BpServiceManager(sp<IBinder>(new BpBinder(0))));
+}
+
+}  // namespace android

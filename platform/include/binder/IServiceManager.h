@@ -1,0 +1,34 @@
+#ifndef ANDROID_ISERVICE_MANAGER_H
+#define ANDROID_ISERVICE_MANAGER_H
+
+#include <binder/IBinder.h>
+#include <utils/String16.h>
+#include <utils/Vector.h>
+
+namespace android {
+
+// The registry of named services.
+class IServiceManager : public RefBase {
+public:
+    static constexpr const char* kDescriptor = "android.os.IServiceManager";
+
+    // Transaction codes understood by the service manager (handle 0).
+    enum {
+        CHECK_SERVICE_TRANSACTION = IBinder::FIRST_CALL_TRANSACTION + 1,
+        LIST_SERVICES_TRANSACTION = IBinder::FIRST_CALL_TRANSACTION + 3,
+    };
+
+    // The service registered under the name, or null; does not wait.
+    virtual sp<IBinder> checkService(const String16& name) const = 0;
+    // Every registered name, in the order the service manager keeps them.
+    virtual Vector<String16> listServices() = 0;
+};
+
+// The service manager of this process, or null when none can be reached.
+// The socket is taken from ANDROID_BINDER_SOCKET, by default
+// "/tmp/tavrin-binder.sock".
+sp<IServiceManager> defaultServiceManager();
+
+}  // namespace android
+
+#endif
