@@ -1,0 +1,149 @@
+#include "server.h"
+
+#include "BinderWire.h"
+
+#include <binder/Parcel.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+using android::Parcel;
+using android::ReplyHeader;
+using android::TransactionHeader;
+
+namespace servicemanager {
+
+namespace {
+
+volatile sig_atomic_t gStopRequested = 0;
+
+void requestStop(int)
+{
+    gStopRequested = 1;
+}
+
+bool makeAddress(const std::string& path, sockaddr_un* address)
+{
+    *address = sockaddr_un{};
+    address->sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address->sun_path))
+        return false;
+    std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool someoneListens(const sockaddr_un& address)
+{
+    host::UniqueFd probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    return probe && connect(probe.get(), reinterpret_cast<const sockaddr*>(&address),
+                            sizeof(address)) == 0;
+}
+
+void setTimeouts(int fd)
+{
+    timeval second{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &second, sizeof(second));
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &second, sizeof(second));
+}
+
+}  // namespace
+
+Server::~Server()
+{
+    if (mListener)
+        unlink(mPath.c_str());
+}
+
+bool Server::listen(const std::string& path)
+{
+    sockaddr_un address;
+    if (!makeAddress(path, &address)) {
+        std::fprintf(stderr, "servicemanager: socket path too long: %s\n", path.c_str());
+        return false;
+    }
+    if (someoneListens(address)) {
+        std::fprintf(stderr, "servicemanager: %s is in use\n", path.c_str());
+        return false;
+    }
+    // What is left there is the socket of a service manager that ended.
+    unlink(path.c_str());
+    host::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd || bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(fd.get(), SOMAXCONN) != 0) {
+        std::fprintf(stderr, "servicemanager: cannot listen on %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    mPath = path;
+    mListener = std::move(fd);
+    return true;
+}
+
+void Server::run()
+{
+    // The stop signals are only let in while waiting, so none is missed
+    // between the check of the flag and the wait.
+    struct sigaction action{};
+    action.sa_handler = requestStop;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigset_t stops, waiting;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stops, &waiting);
+    sigdelset(&waiting, SIGINT);
+    sigdelset(&waiting, SIGTERM);
+
+    std::vector<pollfd> fds;
+    while (!gStopRequested) {
+        fds.assign(1, pollfd{mListener.get(), POLLIN, 0});
+        for (const host::UniqueFd& client : mClients)
+            fds.push_back(pollfd{client.get(), POLLIN, 0});
+        if (ppoll(fds.data(), fds.size(), nullptr, &waiting) < 0)
+            continue;
+        // Clients first: accepting may move the vector that fds mirrors.
+        for (size_t i = fds.size() - 1; i > 0; --i)
+            if (fds[i].revents && !serveTransaction(fds[i].fd))
+                mClients.erase(mClients.begin() + static_cast<long>(i - 1));
+        if (fds[0].revents & POLLIN)
+            acceptClient();
+    }
+}
+
+void Server::acceptClient()
+{
+    host::UniqueFd client(accept4(mListener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!client)
+        return;
+    setTimeouts(client.get());
+    mClients.push_back(std::move(client));
+}
+
+bool Server::serveTransaction(int fd) const
+{
+    TransactionHeader header;
+    if (!android::receiveAll(fd, &header, sizeof(header)) || header.size > android::kMaxParcelSize)
+        return false;
+    std::vector<uint8_t> bytes(header.size);
+    if (!android::receiveAll(fd, bytes.data(), bytes.size()))
+        return false;
+    Parcel data, reply;
+    data.setData(bytes.data(), bytes.size());
+    ReplyHeader answer{mTable.transact(header.handle, header.code, data, &reply), 0};
+    answer.size = static_cast<uint32_t>(reply.dataSize());
+    std::vector<uint8_t> frame(sizeof(answer) + reply.dataSize());
+    std::memcpy(frame.data(), &answer, sizeof(answer));
+    if (reply.dataSize() > 0)
+        std::memcpy(frame.data() + sizeof(answer), reply.data(), reply.dataSize());
+    return android::sendAll(fd, frame.data(), frame.size());
+}
+
+}  // namespace servicemanager

@@ -1,0 +1,86 @@
+#include "service_table.h"
+
+#include <binder/Binder.h>
+#include <binder/IServiceManager.h>
+#include <binder/Parcel.h>
+
+using android::BpBinder;
+using android::IBinder;
+using android::IServiceManager;
+using android::Parcel;
+using android::sp;
+using android::status_t;
+using android::String16;
+
+namespace servicemanager {
+
+bool ServiceTable::add(const HostedService& service)
+{
+    uint32_t handle = static_cast<uint32_t>(mServices.size()) + 1;
+    if (!mHandles.emplace(service.name, handle).second)
+        return false;
+    mServices.push_back(service);
+    return true;
+}
+
+status_t ServiceTable::transact(uint32_t handle, uint32_t code, const Parcel& data,
+                                Parcel* reply) const
+{
+    if (handle == 0)
+        return transactManager(code, data, reply);
+    if (handle > mServices.size())
+        return android::DEAD_OBJECT;
+    return transactService(mServices[handle - 1], code, data, reply);
+}
+
+status_t ServiceTable::transactManager(uint32_t code, const Parcel& data, Parcel* reply) const
+{
+    switch (code) {
+    case IBinder::INTERFACE_TRANSACTION:
+        return reply->writeString16(String16(IServiceManager::kDescriptor));
+    case IServiceManager::CHECK_SERVICE_TRANSACTION:
+        return checkService(data, reply);
+    case IServiceManager::LIST_SERVICES_TRANSACTION:
+        return listServices(data, reply);
+    default:
+        return android::UNKNOWN_TRANSACTION;
+    }
+}
+
+status_t ServiceTable::checkService(const Parcel& data, Parcel* reply) const
+{
+    if (!data.enforceInterface(String16(IServiceManager::kDescriptor)))
+        return android::PERMISSION_DENIED;
+    auto found = mHandles.find(data.readString16());
+    sp<IBinder> binder;
+    if (found != mHandles.end() && mServices[found->second - 1].kind != ServiceKind::Dead)
+        binder = new BpBinder(found->second);
+    return reply->writeStrongBinder(binder);
+}
+
+status_t ServiceTable::listServices(const Parcel& data, Parcel* reply) const
+{
+    if (!data.enforceInterface(String16(IServiceManager::kDescriptor)))
+        return android::PERMISSION_DENIED;
+    reply->writeInt32(static_cast<int32_t>(mServices.size()));
+    for (const HostedService& service : mServices)
+        reply->writeString16(service.name);
+    return android::NO_ERROR;
+}
+
+status_t ServiceTable::transactService(const HostedService& service, uint32_t code,
+                                       const Parcel& data, Parcel* reply)
+{
+    if (service.kind == ServiceKind::Dead)
+        return android::DEAD_OBJECT;
+    if (code == IBinder::INTERFACE_TRANSACTION) {
+        if (service.kind == ServiceKind::NoDescriptor)
+            return android::UNKNOWN_TRANSACTION;
+        return reply->writeString16(service.descriptor);
+    }
+    if (service.kind == ServiceKind::Echo)
+        return reply->setData(data.data(), data.dataSize());
+    return android::NO_ERROR;
+}
+
+}  // namespace servicemanager

@@ -1,0 +1,61 @@
+#include "commands.h"
+
+#include "call_items.h"
+#include "interface_descriptor.h"
+
+#include <binder/Parcel.h>
+#include <binder/TextOutput.h>
+
+#include <cstdlib>
+
+using android::aerr;
+using android::aout;
+using android::endl;
+using android::IBinder;
+using android::Parcel;
+using android::String16;
+
+namespace {
+
+// False, with the message and the usage text asked for, when SERVICE or CODE
+// is missing.
+bool hasServiceAndCode(const ServiceRun& run)
+{
+    const char* missing = nullptr;
+    if (run.cursor >= run.argc)
+        missing = "service: No service specified for call";
+    else if (run.cursor + 1 >= run.argc)
+        missing = "service: No code specified for call";
+    if (missing)
+        aerr << missing << endl;
+    return !missing;
+}
+
+}  // namespace
+
+void callCommand(const sp<IServiceManager>& sm, ServiceRun* run)
+{
+    ++run->cursor;
+    if (!hasServiceAndCode(*run)) {
+        run->result = RESULT_BAD_REQUEST;
+        run->usage = true;
+        return;
+    }
+    const char* name = run->argv[run->cursor++];
+    sp<IBinder> service = sm->checkService(String16(name));
+    String16 descriptor = fetchInterfaceDescriptor(service);
+    int32_t code = std::atoi(run->argv[run->cursor++]);
+    if (service == nullptr || descriptor.size() == 0) {
+        aerr << "service: Service " << name << " does not exist" << endl;
+        run->result = RESULT_BAD_REQUEST;
+        return;
+    }
+
+    Parcel data, reply;
+    data.writeInterfaceToken(descriptor);
+    readCallItems(run, &data);
+    service->transact(static_cast<uint32_t>(code), data, &reply, 0);
+    aout << "Result: ";
+    reply.print(aout, 0);
+    aout << endl;
+}
