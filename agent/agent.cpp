@@ -1,0 +1,195 @@
+#include "agent.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+char* passkey;
+int delay;
+int reject;
+volatile sig_atomic_t agent_released;
+volatile sig_atomic_t signal_received;
+
+namespace {
+
+const char agent_interface[] = "org.pelix.Agent";
+
+DBusHandlerResult send_reply(DBusConnection* conn, DBusMessage* reply)
+{
+    dbus_connection_send(conn, reply, NULL);
+    dbus_connection_flush(conn);
+    dbus_message_unref(reply);
+    return DBUS_HANDLER_RESULT_HANDLED;
+}
+
+DBusHandlerResult send_rejection(DBusConnection* conn, DBusMessage* msg)
+{
+    DBusMessage* error = dbus_message_new_error(msg, "org.pelix.Error.Rejected", "");
+
+    // Declining instead would hand the daemon an unknown-method error, which
+    // reads as a broken agent rather than a refusal: let libdbus retry.
+    if (!error)
+        return DBUS_HANDLER_RESULT_NEED_MEMORY;
+    return send_reply(conn, error);
+}
+
+DBusMessage* new_reply(DBusMessage* msg)
+{
+    DBusMessage* reply = dbus_message_new_method_return(msg);
+
+    if (!reply)
+        fprintf(stderr, "Can't create reply message\n");
+    return reply;
+}
+
+// A negative count from the command line is taken as no wait at all.
+void wait_before_answer(void)
+{
+    if (delay <= 0)
+        return;
+    printf("Waiting for %d seconds\n", delay);
+    // The termination handler is installed without SA_RESTART, so a SIGINT
+    // or SIGTERM ends the sleep early and the answer still goes out.
+    sleep((unsigned int)delay);
+}
+
+// strtoul stops at 32 bits only where long is 32 bits wide; elsewhere the
+// value is saturated the same way so every platform answers alike.
+dbus_uint32_t passkey_number(const char* text)
+{
+    unsigned long value = strtoul(text, NULL, 10);
+
+    return value > UINT32_MAX ? UINT32_MAX : (dbus_uint32_t)value;
+}
+
+DBusHandlerResult request_pincode(DBusConnection* conn, DBusMessage* msg)
+{
+    const char* device;
+    DBusMessage* reply;
+
+    if (!passkey)
+        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    if (!dbus_message_get_args(msg, NULL, DBUS_TYPE_OBJECT_PATH, &device, DBUS_TYPE_INVALID)) {
+        fprintf(stderr, "Invalid arguments for RequestPinCode method");
+        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    }
+    if (reject)
+        return send_rejection(conn, msg);
+    reply = new_reply(msg);
+    if (!reply)
+        return DBUS_HANDLER_RESULT_NEED_MEMORY;
+    printf("Pincode request for device %s\n", device);
+    wait_before_answer();
+    dbus_message_append_args(reply, DBUS_TYPE_STRING, &passkey, DBUS_TYPE_INVALID);
+    return send_reply(conn, reply);
+}
+
+DBusHandlerResult request_passkey(DBusConnection* conn, DBusMessage* msg)
+{
+    const char* device;
+    DBusMessage* reply;
+    dbus_uint32_t number;
+
+    if (!passkey)
+        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    if (!dbus_message_get_args(msg, NULL, DBUS_TYPE_OBJECT_PATH, &device, DBUS_TYPE_INVALID)) {
+        fprintf(stderr, "Invalid arguments for RequestPasskey method");
+        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    }
+    if (reject)
+        return send_rejection(conn, msg);
+    reply = new_reply(msg);
+    if (!reply)
+        return DBUS_HANDLER_RESULT_NEED_MEMORY;
+    printf("Passkey request for device %s\n", device);
+    wait_before_answer();
+    number = passkey_number(passkey);
+    dbus_message_append_args(reply, DBUS_TYPE_UINT32, &number, DBUS_TYPE_INVALID);
+    return send_reply(conn, reply);
+}
+
+DBusHandlerResult request_confirmation(DBusConnection* conn, DBusMessage* msg)
+{
+    const char* device;
+    dbus_uint32_t number;
+    DBusMessage* reply;
+
+    if (!dbus_message_get_args(msg, NULL, DBUS_TYPE_OBJECT_PATH, &device,
+                               DBUS_TYPE_UINT32, &number, DBUS_TYPE_INVALID)) {
+        fprintf(stderr, "Invalid arguments for RequestPasskey method");
+        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    }
+    if (reject)
+        return send_rejection(conn, msg);
+    reply = new_reply(msg);
+    if (!reply)
+        return DBUS_HANDLER_RESULT_NEED_MEMORY;
+    printf("Confirmation request of %u for device %s\n", number, device);
+    wait_before_answer();
+    return send_reply(conn, reply);
+}
+
+DBusHandlerResult authorize(DBusConnection* conn, DBusMessage* msg)
+{
+    const char* device;
+    const char* uuid;
+    DBusMessage* reply;
+
+    if (!dbus_message_get_args(msg, NULL, DBUS_TYPE_OBJECT_PATH, &device,
+                               DBUS_TYPE_STRING, &uuid, DBUS_TYPE_INVALID)) {
+        fprintf(stderr, "Invalid arguments for Authorize method");
+        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    }
+    if (reject)
+        return send_rejection(conn, msg);
+    reply = new_reply(msg);
+    if (!reply)
+        return DBUS_HANDLER_RESULT_NEED_MEMORY;
+    printf("Authorizing request for %s\n", device);
+    return send_reply(conn, reply);
+}
+
+DBusHandlerResult cancel(DBusConnection* conn, DBusMessage* msg)
+{
+    DBusMessage* reply;
+
+    puts("Request canceled");
+    reply = new_reply(msg);
+    if (!reply)
+        return DBUS_HANDLER_RESULT_NEED_MEMORY;
+    return send_reply(conn, reply);
+}
+
+DBusHandlerResult release(DBusConnection* conn, DBusMessage* msg)
+{
+    DBusMessage* reply;
+
+    if (!signal_received)
+        fprintf(stderr, "Agent has been released\n");
+    agent_released = 1;
+    reply = new_reply(msg);
+    if (!reply)
+        return DBUS_HANDLER_RESULT_NEED_MEMORY;
+    return send_reply(conn, reply);
+}
+
+}  // namespace
+
+DBusHandlerResult handle_agent_call(DBusConnection* conn, DBusMessage* msg, void* data)
+{
+    (void)data;
+    if (dbus_message_is_method_call(msg, agent_interface, "RequestPinCode"))
+        return request_pincode(conn, msg);
+    if (dbus_message_is_method_call(msg, agent_interface, "RequestPasskey"))
+        return request_passkey(conn, msg);
+    if (dbus_message_is_method_call(msg, agent_interface, "RequestConfirmation"))
+        return request_confirmation(conn, msg);
+    if (dbus_message_is_method_call(msg, agent_interface, "Authorize"))
+        return authorize(conn, msg);
+    if (dbus_message_is_method_call(msg, agent_interface, "Cancel"))
+        return cancel(conn, msg);
+    if (dbus_message_is_method_call(msg, agent_interface, "Release"))
+        return release(conn, msg);
+    return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+}

@@ -1,0 +1,145 @@
+#include "daemon_requests.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char daemon_name[] = "org.pelix";
+
+DBusMessage* new_daemon_call(const char* path, const char* interface, const char* method)
+{
+    DBusMessage* msg = dbus_message_new_method_call(daemon_name, path, interface, method);
+
+    if (!msg)
+        fprintf(stderr, "Can't allocate new method call\n");
+    return msg;
+}
+
+void report_error(DBusError* err)
+{
+    if (dbus_error_is_set(err)) {
+        fprintf(stderr, "%s\n", err->message);
+        dbus_error_free(err);
+    }
+}
+
+// Sends and waits; an error answer counts as none and stays in *err.
+DBusMessage* call_and_wait(DBusConnection* conn, DBusMessage* msg, DBusError* err)
+{
+    DBusMessage* reply;
+
+    dbus_error_init(err);
+    reply = dbus_connection_send_with_reply_and_block(conn, msg, -1, err);
+    dbus_message_unref(msg);
+    return reply;
+}
+
+}  // namespace
+
+int find_adapter(DBusConnection* conn, const char* adapter_name, char** adapter_path)
+{
+    DBusMessage* msg;
+    DBusMessage* reply;
+    DBusError err;
+    const char* path;
+    char* copy;
+
+    msg = new_daemon_call("/", "org.pelix.Manager", adapter_name ? "FindAdapter" : "DefaultAdapter");
+    if (!msg)
+        return -ENOMEM;
+    if (adapter_name)
+        dbus_message_append_args(msg, DBUS_TYPE_STRING, &adapter_name, DBUS_TYPE_INVALID);
+
+    reply = call_and_wait(conn, msg, &err);
+    if (!reply) {
+        if (adapter_name)
+            fprintf(stderr, "Can't find adapter %s\n", adapter_name);
+        else
+            fprintf(stderr, "Can't get default adapter\n");
+        report_error(&err);
+        return -EIO;
+    }
+    if (!dbus_message_get_args(reply, &err, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID)) {
+        fprintf(stderr, "Can't get reply arguments\n");
+        report_error(&err);
+        dbus_message_unref(reply);
+        return -EPROTO;
+    }
+    copy = strdup(path);
+    dbus_message_unref(reply);
+    dbus_connection_flush(conn);
+    if (!copy)
+        return -ENOMEM;
+    *adapter_path = copy;
+    return 0;
+}
+
+int register_agent(DBusConnection* conn, const char* adapter_path,
+                   const char* agent_path, const char* capability)
+{
+    DBusMessage* msg;
+    DBusMessage* reply;
+    DBusError err;
+
+    msg = new_daemon_call(adapter_path, "org.pelix.Adapter", "RegisterAgent");
+    if (!msg)
+        return -ENOMEM;
+    dbus_message_append_args(msg, DBUS_TYPE_OBJECT_PATH, &agent_path,
+                             DBUS_TYPE_STRING, &capability, DBUS_TYPE_INVALID);
+
+    reply = call_and_wait(conn, msg, &err);
+    if (!reply) {
+        fprintf(stderr, "Can't register agent\n");
+        report_error(&err);
+        return -EIO;
+    }
+    dbus_message_unref(reply);
+    return 0;
+}
+
+int request_pairing(DBusConnection* conn, const char* adapter_path, const char* device,
+                    const char* agent_path, const char* capability)
+{
+    DBusMessage* msg;
+    dbus_bool_t queued;
+
+    msg = new_daemon_call(adapter_path, "org.pelix.Adapter", "CreatePairedDevice");
+    if (!msg)
+        return -ENOMEM;
+    dbus_message_append_args(msg, DBUS_TYPE_STRING, &device, DBUS_TYPE_OBJECT_PATH, &agent_path,
+                             DBUS_TYPE_STRING, &capability, DBUS_TYPE_INVALID);
+
+    queued = dbus_connection_send(conn, msg, NULL);
+    dbus_message_unref(msg);
+    if (!queued) {
+        fprintf(stderr, "Not enough memory for message send\n");
+        return -ENOMEM;
+    }
+    return 0;
+}
+
+int unregister_agent(DBusConnection* conn, const char* adapter_path, const char* agent_path)
+{
+    DBusMessage* msg;
+    DBusMessage* reply;
+    DBusError err;
+
+    msg = new_daemon_call(adapter_path, "org.pelix.Adapter", "UnregisterAgent");
+    if (!msg)
+        return -ENOMEM;
+    dbus_message_append_args(msg, DBUS_TYPE_OBJECT_PATH, &agent_path, DBUS_TYPE_INVALID);
+
+    reply = call_and_wait(conn, msg, &err);
+    if (!reply) {
+        fprintf(stderr, "Can't unregister agent\n");
+        report_error(&err);
+        return -EIO;
+    }
+    dbus_message_unref(reply);
+    dbus_connection_flush(conn);
+    dbus_connection_unregister_object_path(conn, agent_path);
+    return 0;
+}

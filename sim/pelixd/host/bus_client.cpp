@@ -1,0 +1,109 @@
+#include <pelixd/bus_client.h>
+
+#include "message_text.h"
+
+#include <stdexcept>
+
+namespace pelixd {
+
+namespace {
+
+struct MessageUnref {
+    void operator()(DBusMessage* msg) const { dbus_message_unref(msg); }
+};
+using MessagePtr = std::unique_ptr<DBusMessage, MessageUnref>;
+
+void append(DBusMessage* msg, const std::vector<Arg>& args)
+{
+    DBusMessageIter it;
+
+    dbus_message_iter_init_append(msg, &it);
+    for (const Arg& arg : args) {
+        if (arg.type == DBUS_TYPE_STRING || arg.type == DBUS_TYPE_OBJECT_PATH) {
+            const char* text = arg.text.c_str();
+            dbus_message_iter_append_basic(&it, arg.type, &text);
+        } else {
+            dbus_message_iter_append_basic(&it, arg.type, &arg.number);
+        }
+    }
+}
+
+}  // namespace
+
+void BusClient::Close::operator()(DBusConnection* conn) const
+{
+    dbus_connection_close(conn);
+    dbus_connection_unref(conn);
+}
+
+BusClient::BusClient(const std::string& address)
+{
+    DBusError err;
+
+    dbus_error_init(&err);
+    mConn.reset(dbus_connection_open_private(address.c_str(), &err));
+    if (!mConn || !dbus_bus_register(mConn.get(), &err)) {
+        std::string why = dbus_error_is_set(&err) ? err.message : "no connection";
+        dbus_error_free(&err);
+        throw std::runtime_error("cannot reach the bus at " + address + ": " + why);
+    }
+    dbus_connection_set_exit_on_disconnect(mConn.get(), FALSE);
+    mUniqueName = dbus_bus_get_unique_name(mConn.get());
+}
+
+std::string BusClient::call(const std::string& destination, const std::string& path,
+                            const std::string& interface, const std::string& method,
+                            const std::vector<Arg>& args, int timeout_ms) const
+{
+    MessagePtr msg(dbus_message_new_method_call(destination.c_str(), path.c_str(),
+                                                interface.c_str(), method.c_str()));
+    DBusError err;
+
+    append(msg.get(), args);
+    dbus_error_init(&err);
+    MessagePtr answer(dbus_connection_send_with_reply_and_block(mConn.get(), msg.get(), timeout_ms, &err));
+    if (!answer) {
+        std::string text = std::string("error ") + err.name + " s:" + err.message;
+        dbus_error_free(&err);
+        return text;
+    }
+    return describe_answer(answer.get());
+}
+
+std::string Control::control(const std::string& method, const std::vector<Arg>& args,
+                             int timeout_ms) const
+{
+    return mClient.call("org.pelix", "/org/pelix/control", "org.pelix.Control", method, args,
+                        timeout_ms);
+}
+
+std::string Control::call_agent(const std::string& method, const std::vector<Arg>& args,
+                                int timeout_ms) const
+{
+    std::vector<Arg> all{Arg::str(method)};
+    all.insert(all.end(), args.begin(), args.end());
+    std::string answer = control("CallAgent", all, timeout_ms);
+    const std::string prefix = "return s:";
+    // The agent's answer travels as the control call's one string.
+    return answer.compare(0, prefix.size(), prefix) == 0 ? answer.substr(prefix.size()) : answer;
+}
+
+std::string Control::signal_agent(const std::string& member, const std::vector<Arg>& args) const
+{
+    std::vector<Arg> all{Arg::str(member)};
+    all.insert(all.end(), args.begin(), args.end());
+    return control("SignalAgent", all);
+}
+
+std::string Control::release_name() const
+{
+    return control("ReleaseName", {});
+}
+
+std::string Control::fail_next(const std::string& method, const std::string& error,
+                               const std::string& message) const
+{
+    return control("FailNext", {Arg::str(method), Arg::str(error), Arg::str(message)});
+}
+
+}  // namespace pelixd
