@@ -24,7 +24,7 @@ bool answer_planned_failure(Daemon& daemon, DBusMessage* call, const char* metho
 
     if (planned == daemon.failures.end())
         return false;
-    log_line(std::string(method) + " -> error " + planned->second.name);
+    log_line(std::string("refused ") + method + " with " + planned->second.name);
     send(daemon, MessagePtr(dbus_message_new_error(call, planned->second.name.c_str(),
                                                    planned->second.message.c_str())));
     daemon.failures.erase(planned);

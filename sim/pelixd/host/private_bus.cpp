@@ -16,9 +16,11 @@ PrivateBus::PrivateBus() : mDir("pelix-bus")
         throw std::runtime_error("dbus-daemon gave no address: " + mDaemon->err());
 }
 
+// SIGKILL, not SIGTERM: a bus that shuts down in order first tells every
+// client that the others' names lost their owners, which is a different story.
 void PrivateBus::stop()
 {
-    mDaemon->signal(SIGTERM);
+    mDaemon->signal(SIGKILL);
     mDaemon->wait(std::chrono::seconds(5));
 }
 

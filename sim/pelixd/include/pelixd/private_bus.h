@@ -20,7 +20,7 @@ public:
     const std::string& address() const { return mAddress; }
     // The environment entry through which a program finds it as its system bus.
     std::string env() const { return "DBUS_SYSTEM_BUS_ADDRESS=" + mAddress; }
-    // Ends the bus daemon, dropping every connection on it.
+    // Kills the bus daemon at once, dropping every connection on it.
     void stop();
 
 private:

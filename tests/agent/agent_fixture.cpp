@@ -1,0 +1,67 @@
+#include "agent_fixture.h"
+
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+const char usage_text[] =
+    "Bluetooth agent ver 4.93\n\n"
+    "Usage:\n\tagent [--adapter adapter-path] [--path agent-path] <passkey> [<device>]\n\n";
+
+std::vector<std::string> agent_command(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{TAVRIN_BIN_DIR "/agent"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+std::vector<std::string> AgentTest::daemon_events(const std::string& event) const
+{
+    std::istringstream log(daemon.log());
+    std::vector<std::string> found;
+    for (std::string line; std::getline(log, line);) {
+        if (line.compare(0, event.size() + 1, event + " ") == 0)
+            found.push_back(line);
+    }
+    return found;
+}
+
+void AgentTest::start_agent(const std::vector<std::string>& args, const std::string& event,
+                            const std::vector<std::string>& env)
+{
+    host::ProcessOptions options;
+    options.env = env;
+    options.env.push_back(bus.env());
+    size_t before = daemon_events(event).size();
+    agent = std::make_unique<host::Child>(agent_command(args), options);
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (daemon_events(event).size() == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_GT(daemon_events(event).size(), before) << agent->err();
+    // Lines read "<event> <adapter> <sender> [<device>] <agent path> <capability>".
+    std::istringstream words(daemon_events(event).back());
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;)
+        fields.push_back(word);
+    ASSERT_GE(fields.size(), 5u);
+    agent_name = fields[2];
+    agent_path = fields[fields.size() - 2];
+    // The answer to a ping comes after the agent's match rule reached the
+    // bus and its signal handlers are in place.
+    ASSERT_EQ(control.call_agent("org.freedesktop.DBus.Peer.Ping"), "return");
+}
+
+host::ProcessResult AgentTest::run_agent(const std::vector<std::string>& args)
+{
+    host::ProcessOptions options;
+    options.env = {bus.env()};
+    options.timeout = 10s;
+    return host::run_process(agent_command(args), options);
+}
+
+host::ProcessResult AgentTest::stop_agent(int sig)
+{
+    agent->signal(sig);
+    return agent->wait(5s);
+}

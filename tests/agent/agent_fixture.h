@@ -1,0 +1,44 @@
+#ifndef TAVRIN_TESTS_AGENT_AGENT_FIXTURE_H
+#define TAVRIN_TESTS_AGENT_AGENT_FIXTURE_H
+
+#include <pelixd/bus_client.h>
+#include <pelixd/daemon_process.h>
+#include <pelixd/private_bus.h>
+
+#include <host/process.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern const char usage_text[];
+
+// A private bus with the simulated daemon on it, and the agent as a real
+// process on that bus.
+class AgentTest : public ::testing::Test {
+protected:
+    // Starts the agent and waits until it serves: `event` ("RegisterAgent" or
+    // "CreatePairedDevice") reached the daemon and the agent answered a ping.
+    void start_agent(const std::vector<std::string>& args, const std::string& event = "RegisterAgent",
+                     const std::vector<std::string>& env = {});
+    // Runs the agent to its end (for runs that end by themselves).
+    host::ProcessResult run_agent(const std::vector<std::string>& args);
+    // Sends the signal and waits for the agent's end.
+    host::ProcessResult stop_agent(int sig);
+    // The daemon's log lines that begin with `event`.
+    std::vector<std::string> daemon_events(const std::string& event) const;
+
+    pelixd::PrivateBus bus;
+    pelixd::DaemonProcess daemon{bus};
+    pelixd::Control control{bus.address()};
+    std::unique_ptr<host::Child> agent;
+    std::string agent_name;   // the agent's unique name on the bus
+    std::string agent_path;   // where it exported its object
+};
+
+std::vector<std::string> agent_command(const std::vector<std::string>& args);
+
+#endif

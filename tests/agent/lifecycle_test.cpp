@@ -1,0 +1,131 @@
+#include "agent_fixture.h"
+
+#include <host/temp_dir.h>
+
+#include <signal.h>
+
+#include <future>
+
+using host::ProcessResult;
+using pelixd::Arg;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char device[] = "/org/pelix/hci0/dev_1";
+
+}  // namespace
+
+TEST_F(AgentTest, ReleaseEndsTheRunWithoutUnregistering)
+{
+    start_agent({"1234"});
+    EXPECT_EQ(control.call_agent("Release", {Arg::str("whatever")}), "return");
+    ProcessResult result = agent->wait(5s);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Agent has been released\n");
+    EXPECT_TRUE(daemon_events("UnregisterAgent").empty());
+}
+
+TEST_F(AgentTest, DaemonLeavingTheBusEndsTheRun)
+{
+    start_agent({"1234"});
+    EXPECT_EQ(control.release_name(), "return");
+    ProcessResult result = agent->wait(5s);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "Agent has been terminated\n");
+    EXPECT_TRUE(daemon_events("UnregisterAgent").empty());
+}
+
+TEST_F(AgentTest, DaemonProcessEndingEndsTheRun)
+{
+    start_agent({"1234", "00:11:22:33:44:55"}, "CreatePairedDevice");
+    daemon.signal(SIGTERM);
+    ProcessResult result = agent->wait(5s);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "Agent has been terminated\n");
+}
+
+TEST_F(AgentTest, OtherOwnerChangesChangeNothing)
+{
+    start_agent({"1234"});
+    EXPECT_EQ(control.signal_agent("NameOwnerChanged",
+                                   {Arg::str("org.other"), Arg::str(":1.7"), Arg::str("")}), "return");
+    EXPECT_EQ(control.signal_agent("NameOwnerChanged",
+                                   {Arg::str("org.pelix"), Arg::str(":1.7"), Arg::str(":1.8")}), "return");
+    EXPECT_EQ(control.signal_agent("NameOwnerChanged", {Arg::str("org.pelix")}), "return");
+    // Same member on another interface is not the bus's signal.
+    EXPECT_EQ(control.signal_agent("org.example.NameOwnerChanged",
+                                   {Arg::str("org.pelix"), Arg::str(":1.7"), Arg::str("")}), "return");
+    EXPECT_EQ(control.call_agent("RequestPinCode", {Arg::path(device)}), "return s:1234");
+
+    ProcessResult result = stop_agent(SIGINT);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "Invalid arguments for NameOwnerChanged signal");
+    EXPECT_EQ(result.out, "Pincode request for device /org/pelix/hci0/dev_1\n");
+    EXPECT_EQ(daemon_events("UnregisterAgent").size(), 1u);
+}
+
+TEST_F(AgentTest, TerminationSignalsUnregisterAndRemoveTheObject)
+{
+    for (int sig : {SIGINT, SIGTERM}) {
+        host::TempDir dir("agent-probe");
+        start_agent({"1234"}, "RegisterAgent",
+                    {"LD_PRELOAD=" AGENT_PATH_PROBE_LIB, "AGENT_PATH_PROBE=" + dir.file("probe"),
+                     "ASAN_OPTIONS=verify_asan_link_order=0"});
+        // Seen from the bus, the object is there: introspection lists it and
+        // a call to it reaches it.
+        host::ProcessOptions options;
+        options.env = {bus.env()};
+        ProcessResult introspection = host::run_process(
+            {"/usr/bin/dbus-send", "--system", "--print-reply", "--dest=" + agent_name, "/org/pelix",
+             "org.freedesktop.DBus.Introspectable.Introspect"},
+            options);
+        std::string node = agent_path.substr(agent_path.rfind('/') + 1);
+        EXPECT_NE(introspection.out.find("<node name=\"" + node + "\"/>"), std::string::npos)
+            << introspection.out;
+
+        size_t unregistered = daemon_events("UnregisterAgent").size();
+        ProcessResult result = stop_agent(sig);
+        EXPECT_TRUE(result.exited) << sig;
+        EXPECT_EQ(result.status, 0) << sig;
+        EXPECT_EQ(result.err, "") << sig;
+        ASSERT_EQ(daemon_events("UnregisterAgent").size(), unregistered + 1) << sig;
+        EXPECT_EQ(daemon_events("UnregisterAgent").back(),
+                  "UnregisterAgent /org/pelix/hci0 " + agent_name + " " + agent_path);
+        EXPECT_EQ(host::read_file(dir.file("probe")),
+                  agent_path + " exported before yes, after no\n") << sig;
+    }
+}
+
+TEST_F(AgentTest, SignalCutsTheWaitShortAndTheAnswerStillGoes)
+{
+    start_agent({"-d", "5", "1234"});
+    auto answer = std::async(std::launch::async, [this] {
+        return control.call_agent("RequestPasskey", {Arg::path(device)});
+    });
+    ASSERT_TRUE(agent->wait_for_out("Waiting for 5 seconds\n", 5s));
+    // Let the agent get into its sleep.
+    std::this_thread::sleep_for(100ms);
+    auto signalled = std::chrono::steady_clock::now();
+    agent->signal(SIGTERM);
+    EXPECT_EQ(answer.get(), "return u:1234");
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 2s);
+
+    ProcessResult result = agent->wait(5s);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Passkey request for device /org/pelix/hci0/dev_1\nWaiting for 5 seconds\n");
+    EXPECT_EQ(daemon_events("UnregisterAgent").size(), 1u);
+}
+
+TEST_F(AgentTest, LosingTheBusEndsTheProgramWithStatusOne)
+{
+    start_agent({"1234"});
+    bus.stop();
+    ProcessResult result = agent->wait(5s);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+}
