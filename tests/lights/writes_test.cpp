@@ -1,0 +1,205 @@
+#include "lights_fixture.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <regex>
+#include <thread>
+
+namespace lights_test {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::light_request;
+using sim::LightDevice;
+
+std::atomic<int> signals_caught{0};
+
+void count_signal(int)
+{
+    ++signals_caught;
+}
+
+// Installs a handler that lets a blocked write fail with EINTR (no SA_RESTART).
+class InterruptingHandler {
+public:
+    explicit InterruptingHandler(int sig) : mSig(sig)
+    {
+        struct sigaction action = {};
+        action.sa_handler = count_signal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        sigaction(mSig, &action, &mOld);
+    }
+    ~InterruptingHandler() { sigaction(mSig, &mOld, nullptr); }
+
+private:
+    int mSig;
+    struct sigaction mOld = {};
+};
+
+char thread_state(pid_t tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t end_of_name = text.rfind(')');
+    return end_of_name == std::string::npos || end_of_name + 2 >= text.size() ? '?' : text[end_of_name + 2];
+}
+
+bool wait_until_sleeping(pid_t tid)
+{
+    for (auto deadline = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(1ms))
+        if (thread_state(tid) == 'S')
+            return true;
+    return false;
+}
+
+// Fills a pipe to the last byte so that the next write to it blocks.
+size_t fill_pipe(int fd)
+{
+    size_t filled = 0;
+    const std::string block(4096, 'x');
+    ssize_t done;
+    while ((done = write(fd, block.data(), block.size())) > 0)
+        filled += static_cast<size_t>(done);
+    while ((done = write(fd, "x", 1)) > 0)
+        filled += 1;
+    return filled;
+}
+
+std::string read_exactly(int fd, size_t size)
+{
+    std::string text;
+    char buffer[4096];
+    for (auto deadline = std::chrono::steady_clock::now() + 5s;
+         text.size() < size && std::chrono::steady_clock::now() < deadline;) {
+        ssize_t got = read(fd, buffer, sizeof(buffer));
+        if (got > 0)
+            text.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(1ms);
+    }
+    return text;
+}
+
+TEST_F(LightsTest, WriteInterruptedBySignalsIsRepeatedUntilItGoesThrough)
+{
+    std::string fifo = dir.file("screen");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    host::UniqueFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+    host::UniqueFd filler(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    tree->point(LED_SCREEN, brightness, fifo);
+    LightDevice backlight = open("backlight");
+    size_t filled = fill_pipe(filler.get());
+    InterruptingHandler handler(SIGALRM);
+
+    std::promise<pid_t> setter_tid;
+    std::atomic<bool> done{false};
+    int result = 1;
+    std::thread setter([&] {
+        setter_tid.set_value(gettid());
+        result = set(backlight, light_request(0xFFFFFFFF));
+        done = true;
+    });
+    pid_t tid = setter_tid.get_future().get();
+    // Each signal lands while the setter sleeps in its write to the full pipe.
+    for (int i = 0; i < 3 && !done && wait_until_sleeping(tid); ++i) {
+        pthread_kill(setter.native_handle(), SIGALRM);
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_FALSE(done);
+    EXPECT_EQ(signals_caught, 3);
+
+    std::string received = read_exactly(reader.get(), filled + 4);
+    setter.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(received, std::string(filled, 'x') + "255\n");
+}
+
+TEST_F(LightsTest, PartlyTakenWriteIsContinuedAndTheRefusalReported)
+{
+    LightDevice backlight = open("backlight");
+    ASSERT_EQ(set(backlight, light_request(0xFFFFFFFF)), 0);
+
+    // The file may grow to 6 bytes: of the next "255\n" only "25" fits.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit;
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 6;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int result = set(backlight, light_request(0xFFFFFFFF));
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+
+    EXPECT_EQ(result, -EFBIG);
+    EXPECT_EQ(tree->contents(LED_SCREEN, brightness), "255\n25");
+}
+
+// Grey requests have equal components, so an indicator write made of two
+// requests shows up as a row whose components differ.
+TEST_F(LightsTest, ConcurrentRequestsAreAppliedOneAtATime)
+{
+    constexpr int threads = 8;
+    constexpr int rounds = 300;
+    const char* names[] = {"backlight", "keyboard", "buttons", "battery", "notifications", "attention"};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < threads; ++t) {
+        callers.emplace_back([&, t] {
+            std::vector<LightDevice> devices;
+            for (const char* name : names)
+                devices.push_back(module.open(name));
+            for (int i = 0; i < rounds; ++i) {
+                unsigned int grey = 0xFF000000u | ((t * rounds + i) % 255 + 1) * 0x010101u;
+                int flash = i % 2 ? LIGHT_FLASH_TIMED : LIGHT_FLASH_NONE;
+                light_state_t request = light_request(grey, flash, 1000, 1000);
+                light_state_t attention =
+                    light_request(i % 3 ? 0xFF0000FF : 0xFFFFFFFF, LIGHT_FLASH_HARDWARE, i % 4);
+                for (size_t d = 0; d < devices.size(); ++d)
+                    if (set(devices[d], d == 5 ? attention : request) != 0)
+                        ++failures;
+            }
+        });
+    }
+    for (std::thread& caller : callers)
+        caller.join();
+    EXPECT_EQ(failures, 0);
+
+    const size_t requests = threads * rounds;
+    const std::regex number("-?[0-9]+");
+    for (int row : {LED_SCREEN, LED_KEYBOARD, LED_BUTTONS}) {
+        Lines lines = writes(row, brightness);
+        EXPECT_EQ(lines.size(), requests) << sim::led_name(row);
+        for (const std::string& line : lines)
+            EXPECT_TRUE(std::regex_match(line, number)) << line;
+    }
+    Lines amber = writes(LED_AMBER, brightness), green = writes(LED_GREEN, brightness);
+    Lines blue = writes(LED_BLUE, brightness), amber_blink = writes(LED_AMBER, blink);
+    Lines green_blink = writes(LED_GREEN, blink), blue_blink = writes(LED_BLUE, blink);
+    ASSERT_EQ(amber.size(), 2 * requests);
+    for (const Lines* lines : {&green, &blue, &amber_blink, &green_blink, &blue_blink})
+        ASSERT_EQ(lines->size(), 2 * requests);
+    for (size_t i = 0; i < amber.size(); ++i) {
+        EXPECT_TRUE(amber[i] == green[i] && green[i] == blue[i]) << i;
+        EXPECT_TRUE(amber_blink[i] == green_blink[i] && green_blink[i] == blue_blink[i]) << i;
+    }
+    const std::regex triple("([0-9]+) \\1 \\1|0 0 235|101 255 96|50 127 48");
+    for (const std::string& line : writes(LED_TRACKBALL, color))
+        EXPECT_TRUE(std::regex_match(line, triple)) << line;
+    for (const std::string& line : writes(LED_TRACKBALL, period))
+        EXPECT_EQ(line, "2");
+    for (const std::string& line : writes(LED_TRACKBALL, brightness))
+        EXPECT_TRUE(std::regex_match(line, std::regex("[0-3]|7"))) << line;
+}
+
+}  // namespace
+}  // namespace lights_test
