@@ -167,14 +167,16 @@ String16 Parcel::readString16() const
     }
     size_t count = static_cast<size_t>(length);
     const uint8_t* at = readPadded((count + 1) * sizeof(char16_t));
-    std::vector<char16_t> units(count + 1);
+    char16_t terminator = 1;
     if (at)
-        std::memcpy(units.data(), at, units.size() * sizeof(char16_t));
+        std::memcpy(&terminator, at + count * sizeof(char16_t), sizeof(terminator));
     // A string must end in its 0 unit where its length says.
-    if (!at || units[count] != 0) {
+    if (terminator != 0) {
         mDataPos = start;
         return String16();
     }
+    std::vector<char16_t> units(count + 1);
+    std::memcpy(units.data(), at, units.size() * sizeof(char16_t));
     return String16(units.data(), count);
 }
 

@@ -24,6 +24,7 @@ void writeHelp()
         "ANDROID_BINDER_SOCKET (default /tmp/tavrin-binder.sock).\n"
         "  --service NAME=DESCRIPTOR  a service that answers every call with an empty reply\n"
         "  --echo NAME=DESCRIPTOR     a service that replies with the data it was sent\n"
+        "  --code NAME=DESCRIPTOR     a service that replies with the transaction code (int32)\n"
         "  --no-descriptor NAME       a service whose descriptor query fails\n"
         "  --dead NAME                a service that is listed but gone when looked up\n"
         "  --generate N               N services generated.0 ... with descriptor tavrin.IGenerated\n"
@@ -70,10 +71,11 @@ bool addGenerated(ServiceTable* table, const char* arg)
 
 ParseResult parseOptions(int argc, char** argv, ServiceTable* table)
 {
-    enum { SERVICE = 0x100, ECHO, NO_DESCRIPTOR, DEAD, GENERATE };
+    enum { SERVICE = 0x100, ECHO, CODE, NO_DESCRIPTOR, DEAD, GENERATE };
     static const option kOptions[] = {
         {"service", required_argument, nullptr, SERVICE},
         {"echo", required_argument, nullptr, ECHO},
+        {"code", required_argument, nullptr, CODE},
         {"no-descriptor", required_argument, nullptr, NO_DESCRIPTOR},
         {"dead", required_argument, nullptr, DEAD},
         {"generate", required_argument, nullptr, GENERATE},
@@ -89,6 +91,9 @@ ParseResult parseOptions(int argc, char** argv, ServiceTable* table)
             break;
         case ECHO:
             ok = addNamedService(table, optarg, ServiceKind::Echo);
+            break;
+        case CODE:
+            ok = addNamedService(table, optarg, ServiceKind::Code);
             break;
         case NO_DESCRIPTOR:
             ok = addService(table, optarg, "", ServiceKind::NoDescriptor);

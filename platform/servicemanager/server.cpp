@@ -61,8 +61,27 @@ Server::~Server()
         unlink(mPath.c_str());
 }
 
+// The stop signals are only let in while waiting, so none is missed between
+// the check of the flag and the wait; they are caught from before the socket
+// exists, so a stop sent as soon as the daemon is ready is not lost either.
+void Server::catchStopSignals()
+{
+    struct sigaction action{};
+    action.sa_handler = requestStop;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stops, &mWaitMask);
+    sigdelset(&mWaitMask, SIGINT);
+    sigdelset(&mWaitMask, SIGTERM);
+}
+
 bool Server::listen(const std::string& path)
 {
+    catchStopSignals();
     sockaddr_un address;
     if (!makeAddress(path, &address)) {
         std::fprintf(stderr, "servicemanager: socket path too long: %s\n", path.c_str());
@@ -88,28 +107,15 @@ bool Server::listen(const std::string& path)
 
 void Server::run()
 {
-    // The stop signals are only let in while waiting, so none is missed
-    // between the check of the flag and the wait.
-    struct sigaction action{};
-    action.sa_handler = requestStop;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigset_t stops, waiting;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    sigprocmask(SIG_BLOCK, &stops, &waiting);
-    sigdelset(&waiting, SIGINT);
-    sigdelset(&waiting, SIGTERM);
-
     std::vector<pollfd> fds;
     while (!gStopRequested) {
         fds.assign(1, pollfd{mListener.get(), POLLIN, 0});
         for (const host::UniqueFd& client : mClients)
             fds.push_back(pollfd{client.get(), POLLIN, 0});
-        if (ppoll(fds.data(), fds.size(), nullptr, &waiting) < 0)
+        if (ppoll(fds.data(), fds.size(), nullptr, &mWaitMask) < 0)
             continue;
-        // Clients first: accepting may move the vector that fds mirrors.
+        // From the back, so that dropping a client keeps the places of those
+        // before it; a new client is added after the others are served.
         for (size_t i = fds.size() - 1; i > 0; --i)
             if (fds[i].revents && !serveTransaction(fds[i].fd))
                 mClients.erase(mClients.begin() + static_cast<long>(i - 1));

@@ -5,6 +5,8 @@
 
 #include <host/unique_fd.h>
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ public:
     void run();
 
 private:
+    void catchStopSignals();
     void acceptClient();
     // False when the client is gone or broke the frame layout.
     bool serveTransaction(int fd) const;
@@ -32,6 +35,7 @@ private:
     std::string mPath;
     host::UniqueFd mListener;
     std::vector<host::UniqueFd> mClients;
+    sigset_t mWaitMask;
 };
 
 }  // namespace servicemanager

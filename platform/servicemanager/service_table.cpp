@@ -80,6 +80,8 @@ status_t ServiceTable::transactService(const HostedService& service, uint32_t co
     }
     if (service.kind == ServiceKind::Echo)
         return reply->setData(data.data(), data.dataSize());
+    if (service.kind == ServiceKind::Code)
+        return reply->writeInt32(static_cast<int32_t>(code));
     return android::NO_ERROR;
 }
 

@@ -17,6 +17,7 @@ namespace servicemanager {
 enum class ServiceKind {
     Plain,         // answers its descriptor; any other call gets an empty reply
     Echo,          // answers its descriptor; any other call gets its data back
+    Code,          // answers its descriptor; any other call gets its code as an int32
     NoDescriptor,  // the descriptor query fails; any other call gets an empty reply
     Dead,          // listed, but gone when looked up or called
 };

@@ -1,0 +1,53 @@
+#include "stand_in_service_manager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ServiceCall : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(sm.ready()); }
+
+    void expectOutput(const std::vector<std::string>& args, int status, const std::string& out,
+                      const std::string& err = "")
+    {
+        host::ProcessResult result = runService(sm.socket(), args);
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, status);
+        EXPECT_EQ(result.out, out);
+        EXPECT_EQ(result.err, err);
+    }
+
+    StandInServiceManager sm;
+};
+
+TEST_F(ServiceCall, MissingServiceOrCodeWritesUsage)
+{
+    expectOutput({"call"}, 10, kUsage, "service: No service specified for call\n");
+    expectOutput({"call", "echo"}, 10, kUsage, "service: No code specified for call\n");
+}
+
+// No parcel is built and nothing is sent, so no "Result: " line either.
+TEST_F(ServiceCall, ServiceWithoutUsableDescriptorDoesNotExist)
+{
+    for (const char* name : {"nobody", "gone", "mute", "empty"})
+        expectOutput({"call", name, "1", "i32", "5"}, 10, "",
+                     std::string("service: Service ") + name + " does not exist\n");
+}
+
+TEST_F(ServiceCall, CodeIsReadAsDecimal)
+{
+    expectOutput({"call", "codes", "7"}, 0, "Result: Parcel(00000007 '....')\n");
+    expectOutput({"call", "codes", " -2x"}, 0, "Result: Parcel(fffffffe '....')\n");
+    expectOutput({"call", "codes", "0x10"}, 0, "Result: Parcel(00000000 '....')\n");
+    expectOutput({"call", "codes", "abc"}, 0, "Result: Parcel(00000000 '....')\n");
+    expectOutput({"call", "codes", "1599296846"}, 0, "Result: Parcel(5f53554e 'NUS_')\n");
+}
+
+// A service that answers with an empty reply prints as NULL.
+TEST_F(ServiceCall, EmptyReplyPrintsNull)
+{
+    expectOutput({"call", "café", "1"}, 0, "Result: Parcel(NULL)\n");
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include "stand_in_service_manager.h"
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> standardServices()
+{
+    return {"--echo", "echo=IEcho", "--code", "codes=ICodes", "--service", "café=tavrin.ICafé",
+            "--dead", "gone", "--no-descriptor", "mute", "--service", "empty="};
+}
+
+StandInServiceManager::StandInServiceManager(const std::vector<std::string>& options)
+    : mDir("service-test"), mSocket(mDir.file("binder.sock"))
+{
+    std::vector<std::string> argv{TAVRIN_BIN_DIR "/servicemanager"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    host::ProcessOptions process;
+    process.env = {"ANDROID_BINDER_SOCKET=" + mSocket};
+    mDaemon = std::make_unique<host::Child>(argv, process);
+    mReady = mDaemon->wait_for_out("listening on", 10s);
+}
+
+host::ProcessResult runService(const std::string& socket, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{TAVRIN_BIN_DIR "/service"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    host::ProcessOptions process;
+    process.env = {"ANDROID_BINDER_SOCKET=" + socket};
+    process.timeout = 10s;
+    return host::run_process(argv, process);
+}
+
+const char* const kUsage =
+    "Usage: service [-h|-?]\n"
+    "       service list\n"
+    "       service check SERVICE\n"
+    "       service call SERVICE CODE [i32 INT | s16 STR] ...\n"
+    "Options:\n"
+    "   i32: Write the integer INT into the send parcel.\n"
+    "   s16: Write the UTF-16 string STR into the send parcel.\n";
