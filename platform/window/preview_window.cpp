@@ -3,6 +3,9 @@
 #include "window_slot.h"
 
 #include <errno.h>
+#include <stddef.h>
+
+#include <type_traits>
 
 namespace tavrin {
 
