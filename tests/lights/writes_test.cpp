@@ -11,7 +11,8 @@
 #include <chrono>
 #include <fstream>
 #include <future>
-#include <regex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 namespace lights_test {
@@ -144,6 +145,23 @@ TEST_F(LightsTest, PartlyTakenWriteIsContinuedAndTheRefusalReported)
     EXPECT_EQ(tree->contents(LED_SCREEN, brightness), "255\n25");
 }
 
+bool is_number(const std::string& line)
+{
+    size_t digits = line.find_first_not_of('-') == 1 ? 1 : 0;
+    return line.size() > digits && line.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// A whole trackball colour: a grey, or one of the toned-down colours.
+bool is_trackball_colour(const std::string& line)
+{
+    static const std::set<std::string> toned = {"0 0 235", "101 255 96", "50 127 48"};
+    std::istringstream parts(line);
+    std::string r, g, b, rest;
+    parts >> r >> g >> b;
+    bool three = is_number(r) && is_number(g) && is_number(b) && !(parts >> rest);
+    return three && line == r + " " + g + " " + b && ((r == g && g == b) || toned.count(line));
+}
+
 // Grey requests have equal components, so an indicator write made of two
 // requests shows up as a row whose components differ.
 TEST_F(LightsTest, ConcurrentRequestsAreAppliedOneAtATime)
@@ -175,12 +193,11 @@ TEST_F(LightsTest, ConcurrentRequestsAreAppliedOneAtATime)
     EXPECT_EQ(failures, 0);
 
     const size_t requests = threads * rounds;
-    const std::regex number("-?[0-9]+");
     for (int row : {LED_SCREEN, LED_KEYBOARD, LED_BUTTONS}) {
         Lines lines = writes(row, brightness);
         EXPECT_EQ(lines.size(), requests) << sim::led_name(row);
         for (const std::string& line : lines)
-            EXPECT_TRUE(std::regex_match(line, number)) << line;
+            EXPECT_TRUE(is_number(line)) << line;
     }
     Lines amber = writes(LED_AMBER, brightness), green = writes(LED_GREEN, brightness);
     Lines blue = writes(LED_BLUE, brightness), amber_blink = writes(LED_AMBER, blink);
@@ -192,13 +209,12 @@ TEST_F(LightsTest, ConcurrentRequestsAreAppliedOneAtATime)
         EXPECT_TRUE(amber[i] == green[i] && green[i] == blue[i]) << i;
         EXPECT_TRUE(amber_blink[i] == green_blink[i] && green_blink[i] == blue_blink[i]) << i;
     }
-    const std::regex triple("([0-9]+) \\1 \\1|0 0 235|101 255 96|50 127 48");
     for (const std::string& line : writes(LED_TRACKBALL, color))
-        EXPECT_TRUE(std::regex_match(line, triple)) << line;
+        EXPECT_TRUE(is_trackball_colour(line)) << line;
     for (const std::string& line : writes(LED_TRACKBALL, period))
         EXPECT_EQ(line, "2");
     for (const std::string& line : writes(LED_TRACKBALL, brightness))
-        EXPECT_TRUE(std::regex_match(line, std::regex("[0-3]|7"))) << line;
+        EXPECT_TRUE(line.size() == 1 && std::string("01237").find(line) != std::string::npos) << line;
 }
 
 }  // namespace
