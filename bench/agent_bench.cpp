@@ -107,10 +107,14 @@ void BM_SigintToExit(benchmark::State& state)
 {
     double worst = 0;
     double total = 0;
+    double noticed_total = 0;
     for (auto _ : state) {
         RunningAgent agent = start_agent();
         Clock::time_point signalled = Clock::now();
         agent.child->signal(SIGINT);
+        // The UnregisterAgent reaching the daemon marks the loop's end.
+        bench().daemon.wait_for_log("UnregisterAgent /org/pelix/hci0 " + agent.name + " " + agent.path + "\n");
+        noticed_total += seconds_between(signalled, Clock::now());
         host::ProcessResult result = agent.child->wait(5s);
         double taken = seconds_between(signalled, Clock::now());
         if (!result.exited || result.status != 0) {
@@ -123,8 +127,11 @@ void BM_SigintToExit(benchmark::State& state)
     }
     state.counters["mean_ms"] = total / static_cast<double>(state.iterations()) * 1e3;
     state.counters["worst_ms"] = worst * 1e3;
-    std::printf("SIGINT to exit: mean %.1f ms, worst %.1f ms (bound 500 ms)\n",
-                total / static_cast<double>(state.iterations()) * 1e3, worst * 1e3);
+    state.counters["to_unregister_ms"] = noticed_total / static_cast<double>(state.iterations()) * 1e3;
+    std::printf("SIGINT to exit: mean %.1f ms, worst %.1f ms; SIGINT to UnregisterAgent at the daemon: "
+                "mean %.1f ms (dispatch bound 500 ms)\n",
+                total / static_cast<double>(state.iterations()) * 1e3, worst * 1e3,
+                noticed_total / static_cast<double>(state.iterations()) * 1e3);
 }
 BENCHMARK(BM_SigintToExit)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 

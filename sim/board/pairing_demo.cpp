@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <exception>
+#include <future>
 #include <string>
 
 // The pairing agent on a bus of its own: the simulated Bluetooth daemon asks
@@ -46,8 +47,12 @@ bool ask(const pelixd::Control& control, const host::Child& agent, const Questio
          size_t* seen_out, size_t* seen_err)
 {
     board::say("  daemon -> agent: %s (%s)", q.method.c_str(), q.why);
-    std::string answer = control.call_agent(q.method, q.args);
-    // The agent prints before it answers, but its pipe is read on another thread.
+    auto pending = std::async(std::launch::async, [&] { return control.call_agent(q.method, q.args); });
+    // The agent's lines show up while it waits, before its answer.
+    while (pending.wait_for(20ms) != std::future_status::ready)
+        show_agent_lines(agent, seen_out, seen_err);
+    std::string answer = pending.get();
+    // It prints before it answers, but its pipe is read on another thread.
     if (!agent.wait_for_out(q.agent_says, 1s))
         agent.wait_for_err(q.agent_says, 1s);
     show_agent_lines(agent, seen_out, seen_err);
