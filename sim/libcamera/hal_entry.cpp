@@ -1,0 +1,50 @@
+#include "sim_camera_hardware.h"
+
+// The library's three entry functions, as the board's camera library exports them.
+
+using libcamera_sim::Call;
+using libcamera_sim::Op;
+using libcamera_sim::SimState;
+using libcamera_sim::record_call;
+using libcamera_sim::sim_state;
+
+extern "C" int HAL_getNumberOfCameras()
+{
+    int count;
+    {
+        SimState& state = sim_state();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        count = static_cast<int>(state.cameras.size());
+    }
+    record_call({0, 0, Op::getNumberOfCameras, {}, {}});
+    return count;
+}
+
+extern "C" void HAL_getCameraInfo(int cameraId, android::CameraInfo* cameraInfo)
+{
+    record_call({cameraId, 0, Op::getCameraInfo, {cameraId}, {}});
+    SimState& state = sim_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!cameraInfo || cameraId < 0 || static_cast<size_t>(cameraId) >= state.cameras.size())
+        return;
+    cameraInfo->facing = state.cameras[cameraId].facing;
+    cameraInfo->orientation = state.cameras[cameraId].orientation;
+}
+
+extern "C" android::sp<android::CameraHardwareInterface> HAL_openCameraHardware(int cameraId)
+{
+    android::sp<android::CameraHardwareInterface> camera;
+    int serial = 0;
+    {
+        SimState& state = sim_state();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.open_fails) {
+            serial = ++state.last_serial;
+            camera = new libcamera_sim::SimCameraHardware(cameraId, serial, state.initial_parameters);
+            state.made.push_back({cameraId, serial});
+            ++state.live;
+        }
+    }
+    record_call({cameraId, 0, Op::openCameraHardware, {cameraId, serial}, {}});
+    return camera;
+}

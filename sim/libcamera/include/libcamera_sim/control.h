@@ -1,0 +1,124 @@
+#ifndef LIBCAMERA_SIM_CONTROL_H
+#define LIBCAMERA_SIM_CONTROL_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Steering and inspection of the simulated legacy camera library
+// (libcamera.so). Tests and the board demo set it up before the camera module
+// uses it, and read back every call the module made. Every function is
+// thread-safe.
+namespace libcamera_sim {
+
+// How one camera is mounted, as HAL_getCameraInfo reports it.
+struct CameraMount {
+    int facing;       // CAMERA_FACING_BACK or CAMERA_FACING_FRONT
+    int orientation;  // degrees
+    bool operator==(const CameraMount& other) const
+    {
+        return facing == other.facing && orientation == other.orientation;
+    }
+};
+
+// Everything the library can be asked: its three entry functions, then every
+// virtual operation of a camera object in the order the class declares them.
+enum class Op {
+    getNumberOfCameras,
+    getCameraInfo,
+    openCameraHardware,
+    getBufferInfo,
+    getCameraId,
+    getPreviewHeap,
+    getRawHeap,
+    setCallbacks,
+    enableMsgType,
+    disableMsgType,
+    msgTypeEnabled,
+    startPreview,
+    useOverlay,
+    setPreviewFrameRateHint,
+    getOverlayFormat,
+    setOverlay,
+    stopPreview,
+    previewEnabled,
+    startRecording,
+    stopRecording,
+    recordingEnabled,
+    releaseRecordingFrame,
+    autoFocus,
+    cancelAutoFocus,
+    takePicture,
+    cancelPicture,
+    setParameters,
+    getParameters,
+    sendCommand,
+    dump,
+    release,
+};
+
+// The operation's name as the class declares it ("startPreview"); the entry
+// functions by their full names ("HAL_openCameraHardware").
+const char* op_name(Op op);
+
+// One call into the library.
+struct Call {
+    int camera_id;  // the camera asked about or of the object called
+    int object;     // serial of the object called (from 1, in order of making); 0 for the entry functions
+    Op op;
+    // Integer arguments in order. Pointers are given as their address; for
+    // HAL_openCameraHardware, the serial of the object made (0 when none).
+    std::vector<int64_t> args;
+    std::string text;  // setParameters: the flattened parameters it was given
+    bool operator==(const Call& other) const
+    {
+        return camera_id == other.camera_id && object == other.object && op == other.op &&
+               args == other.args && text == other.text;
+    }
+};
+
+// A camera object, named by its camera and its serial.
+struct ObjectRef {
+    int camera_id;
+    int object;
+    bool operator==(const ObjectRef& other) const
+    {
+        return camera_id == other.camera_id && object == other.object;
+    }
+};
+
+// Back to the start-up state: two cameras (back at 90 degrees, front at 270),
+// opens that succeed, every status 0 and every bool false, default
+// parameters, empty records. Objects still alive stay alive.
+void reset();
+
+// The cameras the library reports; their number is HAL_getNumberOfCameras.
+// HAL_getCameraInfo leaves the record untouched for an id outside this list.
+void set_cameras(const std::vector<CameraMount>& cameras);
+std::vector<CameraMount> cameras();
+
+// When set, HAL_openCameraHardware makes no object and returns null.
+void set_open_fails(bool fails);
+
+// What the operation returns from now on: the status of a status operation,
+// or for a bool operation true when non-zero.
+void set_result(Op op, int32_t result);
+
+// The flattened parameters that every object made from now on starts with.
+void set_initial_parameters(const std::string& flattened);
+
+// Every call in the order made, and forgetting them.
+std::vector<Call> calls();
+std::vector<Call> calls_of(Op op);
+void clear_calls();
+
+// Objects made by HAL_openCameraHardware and objects destroyed, each in order.
+std::vector<ObjectRef> made_objects();
+std::vector<ObjectRef> destroyed_objects();
+int live_objects();
+
+std::string describe(const Call& call);
+
+}  // namespace libcamera_sim
+
+#endif

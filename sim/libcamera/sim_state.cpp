@@ -1,0 +1,56 @@
+#include "sim_state.h"
+
+#include <hardware/camera.h>
+
+namespace libcamera_sim {
+
+namespace {
+
+const char* const default_parameters =
+    "picture-format=jpeg;picture-size=2048x1536;preview-format=yuv420sp;"
+    "preview-frame-rate=15;preview-size=640x480;"
+    "preview-size-values=640x480,320x240;picture-size-values=2048x1536,640x480";
+
+void reset_locked(SimState& state)
+{
+    state.cameras = {{CAMERA_FACING_BACK, 90}, {CAMERA_FACING_FRONT, 270}};
+    state.open_fails = false;
+    state.results.fill(0);
+    state.initial_parameters = default_parameters;
+    state.calls.clear();
+    state.made.clear();
+    state.destroyed.clear();
+}
+
+SimState& make_state()
+{
+    static SimState state;
+    reset_locked(state);
+    return state;
+}
+
+}  // namespace
+
+SimState& sim_state()
+{
+    static SimState& state = make_state();
+    return state;
+}
+
+int32_t record_call(Call call)
+{
+    SimState& state = sim_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    int32_t result = state.results[static_cast<size_t>(call.op)];
+    state.calls.push_back(std::move(call));
+    return result;
+}
+
+void reset()
+{
+    SimState& state = sim_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    reset_locked(state);
+}
+
+}  // namespace libcamera_sim

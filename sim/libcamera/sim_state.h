@@ -1,0 +1,39 @@
+#ifndef LIBCAMERA_SIM_STATE_H
+#define LIBCAMERA_SIM_STATE_H
+
+#include <libcamera_sim/control.h>
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace libcamera_sim {
+
+constexpr size_t op_count = static_cast<size_t>(Op::release) + 1;
+
+// The library's whole state: what tests asked for and what happened. One
+// instance, guarded by its mutex, because the camera service and the library's
+// own threads reach it at once.
+struct SimState {
+    std::mutex mutex;
+    std::vector<CameraMount> cameras;
+    bool open_fails = false;
+    std::array<int32_t, op_count> results{};
+    std::string initial_parameters;
+    int last_serial = 0;
+    int live = 0;  // survives reset(): objects outlive a change of set-up
+    std::vector<Call> calls;
+    std::vector<ObjectRef> made;
+    std::vector<ObjectRef> destroyed;
+};
+
+SimState& sim_state();
+
+// Appends a call to the record and returns the result set for its operation.
+int32_t record_call(Call call);
+
+}  // namespace libcamera_sim
+
+#endif
