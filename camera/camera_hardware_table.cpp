@@ -1,0 +1,31 @@
+#include "camera_device_state.h"
+
+android::sp<android::CameraHardwareInterface> camera_hardware_table[CAMERA_HARDWARE_TABLE_SIZE];
+uint32_t open_camera_count;
+
+namespace {
+
+// Runs when the module is unloaded (or the process ends): the legacy objects
+// still held go back to the library, camera 1's first, then camera 0's.
+struct camera_hardware_table_release {
+    ~camera_hardware_table_release()
+    {
+        camera_hardware_table[1].clear();
+        camera_hardware_table[0].clear();
+    }
+};
+
+// Defined after the table, so it is destroyed before it.
+camera_hardware_table_release release_at_unload;
+
+}  // namespace
+
+android::sp<android::CameraHardwareInterface> camera_hardware_of(const camera_device* device)
+{
+    if (!device)
+        return nullptr;
+    int32_t id = reinterpret_cast<const camera_device_state*>(device)->camera_id;
+    if (id < 0 || id >= CAMERA_HARDWARE_TABLE_SIZE)
+        return nullptr;
+    return camera_hardware_table[id];
+}

@@ -1,0 +1,26 @@
+#define LOG_TAG "CameraHAL"
+
+#include "camera_device_state.h"
+#include "camera_ops.h"
+
+#include <cutils/log.h>
+
+#include <errno.h>
+
+int camera_take_picture(struct camera_device* device)
+{
+    LOGD("%s", __func__);
+    android::sp<android::CameraHardwareInterface> hardware = camera_hardware_of(device);
+    if (hardware == nullptr)
+        return -EINVAL;
+    return hardware->takePicture();
+}
+
+int camera_cancel_picture(struct camera_device* device)
+{
+    LOGD("%s", __func__);
+    android::sp<android::CameraHardwareInterface> hardware = camera_hardware_of(device);
+    if (hardware == nullptr)
+        return -EINVAL;
+    return hardware->cancelPicture();
+}

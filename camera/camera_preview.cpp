@@ -1,0 +1,35 @@
+#define LOG_TAG "CameraHAL"
+
+#include "camera_device_state.h"
+#include "camera_ops.h"
+
+#include <cutils/log.h>
+
+#include <errno.h>
+
+int camera_start_preview(struct camera_device* device)
+{
+    LOGD("%s", __func__);
+    android::sp<android::CameraHardwareInterface> hardware = camera_hardware_of(device);
+    if (hardware == nullptr)
+        return -EINVAL;
+    return hardware->startPreview();
+}
+
+void camera_stop_preview(struct camera_device* device)
+{
+    LOGD("%s", __func__);
+    android::sp<android::CameraHardwareInterface> hardware = camera_hardware_of(device);
+    if (hardware == nullptr)
+        return;
+    hardware->stopPreview();
+}
+
+int camera_preview_enabled(struct camera_device* device)
+{
+    LOGD("%s", __func__);
+    android::sp<android::CameraHardwareInterface> hardware = camera_hardware_of(device);
+    if (hardware == nullptr)
+        return -EINVAL;
+    return hardware->previewEnabled();
+}

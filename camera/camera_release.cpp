@@ -1,0 +1,15 @@
+#define LOG_TAG "CameraHAL"
+
+#include "camera_device_state.h"
+#include "camera_ops.h"
+
+#include <cutils/log.h>
+
+void camera_release(struct camera_device* device)
+{
+    LOGD("%s", __func__);
+    android::sp<android::CameraHardwareInterface> hardware = camera_hardware_of(device);
+    if (hardware == nullptr)
+        return;
+    hardware->release();
+}
