@@ -1,0 +1,99 @@
+#include "camera_module_fixture.h"
+
+#include <hardware/camera.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <dlfcn.h>
+
+namespace camera_test {
+namespace {
+
+using libcamera_sim::Call;
+using libcamera_sim::Op;
+
+using CameraModule = CameraModuleTest;
+
+TEST_F(CameraModule, DescriptorIsTheBoardCameraModule)
+{
+    const hw_module_t& common = mModule->common;
+    EXPECT_EQ(common.tag, static_cast<uint32_t>(HARDWARE_MODULE_TAG));
+    EXPECT_EQ(common.version_major, 1);
+    EXPECT_EQ(common.version_minor, 0);
+    EXPECT_STREQ(common.id, "camera");
+    EXPECT_STREQ(common.name, "Kel CameraHal Module");
+    ASSERT_NE(common.author, nullptr);
+    ASSERT_NE(common.methods, nullptr);
+    EXPECT_NE(common.methods->open, nullptr);
+    EXPECT_NE(mModule->get_number_of_cameras, nullptr);
+    EXPECT_NE(mModule->get_camera_info, nullptr);
+    const uint32_t zero[sizeof(common.reserved) / sizeof(common.reserved[0])] = {};
+    EXPECT_EQ(std::memcmp(common.reserved, zero, sizeof(zero)), 0);
+}
+
+TEST_F(CameraModule, NumberOfCamerasIsWhatTheLibraryReports)
+{
+    for (int count : {0, 1, 2, 3}) {
+        libcamera_sim::set_cameras(std::vector<libcamera_sim::CameraMount>(count, {0, 0}));
+        EXPECT_EQ(mModule->get_number_of_cameras(), count);
+        EXPECT_EQ(log().back(),
+                  line(debug, "camera_get_number_of_cameras: number:" + std::to_string(count)));
+    }
+}
+
+TEST_F(CameraModule, CameraInfoCopiesFacingAndOrientationOnly)
+{
+    libcamera_sim::set_cameras({{CAMERA_FACING_BACK, 90}, {CAMERA_FACING_FRONT, 270}});
+    struct {
+        camera_info info;
+        int after;
+    } guarded = {{-5, -5}, 0x5a5a};
+
+    EXPECT_EQ(mModule->get_camera_info(1, &guarded.info), 0);
+
+    EXPECT_EQ(guarded.info.facing, CAMERA_FACING_FRONT);
+    EXPECT_EQ(guarded.info.orientation, 270);
+    EXPECT_EQ(guarded.after, 0x5a5a);
+    EXPECT_EQ(log(), std::vector<support::LogLine>{
+                         line(debug, "camera_get_camera_info: id:1 faceing:1 orientation: 270")});
+    EXPECT_EQ(libcamera_sim::calls(), (std::vector<Call>{{1, 0, Op::getCameraInfo, {1}, {}}}));
+}
+
+TEST_F(CameraModule, CameraInfoOfAnIdTheLibraryDoesNotKnowSucceedsWithZeroes)
+{
+    camera_info info = {-5, -5};
+
+    EXPECT_EQ(mModule->get_camera_info(7, &info), 0);
+
+    EXPECT_EQ(info.facing, 0);
+    EXPECT_EQ(info.orientation, 0);
+    EXPECT_EQ(libcamera_sim::calls(), (std::vector<Call>{{7, 0, Op::getCameraInfo, {7}, {}}}));
+    EXPECT_EQ(log().back(), line(debug, "camera_get_camera_info: id:7 faceing:0 orientation: 0"));
+}
+
+TEST_F(CameraModule, CameraInfoRefusesANullRecord)
+{
+    EXPECT_EQ(mModule->get_camera_info(0, nullptr), -EINVAL);
+    EXPECT_TRUE(libcamera_sim::calls().empty());
+}
+
+TEST_F(CameraModule, DeviceOperationsAreExportedUnderTheirOwnNamesButPutParameters)
+{
+    for (const char* name :
+         {"camera_get_number_of_cameras", "camera_get_camera_info", "camera_device_open",
+          "camera_device_close", "camera_set_preview_window", "camera_set_callbacks",
+          "camera_enable_msg_type", "camera_disable_msg_type", "camera_msg_type_enabled",
+          "camera_start_preview", "camera_stop_preview", "camera_preview_enabled",
+          "camera_store_meta_data_in_buffers", "camera_start_recording", "camera_stop_recording",
+          "camera_recording_enabled", "camera_release_recording_frame", "camera_auto_focus",
+          "camera_cancel_auto_focus", "camera_take_picture", "camera_cancel_picture",
+          "camera_set_parameters", "camera_get_parameters", "camera_send_command",
+          "camera_release", "camera_dump"})
+        EXPECT_NE(dlsym(mModule->common.dso, name), nullptr) << name;
+    EXPECT_EQ(dlsym(mModule->common.dso, "camera_put_parameters"), nullptr);
+}
+
+}  // namespace
+}  // namespace camera_test
