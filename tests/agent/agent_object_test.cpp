@@ -53,6 +53,12 @@ TEST_F(AgentTest, RealClientsTalkToTheAgentDirectly)
     EXPECT_EQ(sent.status, 0) << sent.err;
     EXPECT_NE(sent.out.find("string \"4321\""), std::string::npos) << sent.out;
     EXPECT_TRUE(agent->wait_for_out("Pincode request for device /org/pelix/hci0/dev_1\n", 5s));
+
+    ProcessResult adapter = host::run_process(
+        {"/usr/bin/dbus-send", "--system", "--print-reply", "--dest=org.pelix", "/",
+         "org.pelix.Manager.FindAdapter", "string:hci1"},
+        options);
+    EXPECT_NE(adapter.out.find("object path \"/org/pelix/hci1\""), std::string::npos) << adapter.out;
 }
 
 TEST_F(AgentTest, PasskeyNumbersComeFromTheLeadingDigits)
