@@ -133,6 +133,14 @@ std::string describe(const Call& call)
     if (call.object)
         out << "camera " << call.camera_id << " object " << call.object << ": ";
     out << op_name(call.op) << "(";
+    if (call.op == Op::openCameraHardware && call.args.size() == 2) {
+        out << call.args[0] << ") -> ";
+        if (call.args[1])
+            out << "object " << call.args[1];
+        else
+            out << "null";
+        return out.str();
+    }
     const char* separator = "";
     for (int64_t arg : call.args) {
         out << separator << arg;
