@@ -22,11 +22,13 @@ void reset_locked(SimState& state)
     state.destroyed.clear();
 }
 
+// Never destroyed: camera objects that a module still holds at exit end
+// after this library's static objects would have, and record their end here.
 SimState& make_state()
 {
-    static SimState state;
-    reset_locked(state);
-    return state;
+    SimState* state = new SimState;
+    reset_locked(*state);
+    return *state;
 }
 
 }  // namespace
