@@ -8,7 +8,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -42,11 +41,32 @@ int write_text(int fd, const char* text, size_t length)
     return 0;
 }
 
+// The text of "%d\n", built by hand: snprintf alone would cost about as much
+// as the write on a fast LED file, and the backlight is written on every
+// change of screen brightness.
+static size_t format_value(int32_t value, char text[20])
+{
+    char digits[12];
+    size_t count = 0;
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    size_t length = 0;
+    if (value < 0)
+        text[length++] = '-';
+    while (count > 0)
+        text[length++] = digits[--count];
+    text[length++] = '\n';
+    return length;
+}
+
 int write_prop(struct led_file* file, int32_t value)
 {
     if (file->fd < 0)
         return 0;
     char text[20];
-    int length = snprintf(text, sizeof(text), "%d\n", value);
-    return write_text(file->fd, text, static_cast<size_t>(length));
+    size_t length = format_value(value, text);
+    return write_text(file->fd, text, length);
 }

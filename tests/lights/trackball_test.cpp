@@ -63,6 +63,14 @@ TEST_F(LightsTest, PeriodIsTheWholeCycleEvenWhenItIsNegativeOrHuge)
     EXPECT_EQ(writes(LED_TRACKBALL, period), Lines({"-2", "4294967"}));
 }
 
+TEST_F(LightsTest, ExtremeLevelsAreWrittenInFull)
+{
+    LightDevice attention_light = open("attention");
+    set(attention_light, attention(0xFF0000FF, LIGHT_FLASH_HARDWARE, INT_MIN));
+    set(attention_light, attention(0xFF0000FF, LIGHT_FLASH_HARDWARE, INT_MAX));
+    EXPECT_EQ(writes(LED_TRACKBALL, brightness), Lines({"-2147483648", "2147483647"}));
+}
+
 TEST_F(LightsTest, SteadyNotificationDarkensTheTrackball)
 {
     LightDevice notifications = open("notifications");
