@@ -2,8 +2,6 @@
 
 #include "led_file_io.h"
 
-#include "state.h"
-
 #include <cutils/log.h>
 
 #include <errno.h>
