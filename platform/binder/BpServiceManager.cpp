@@ -4,12 +4,22 @@
 
 namespace android {
 
+namespace {
+
+const String16& interfaceName()
+{
+    static const String16 name(IServiceManager::kDescriptor);
+    return name;
+}
+
+}  // namespace
+
 BpServiceManager::BpServiceManager(const sp<IBinder>& remote) : mRemote(remote) {}
 
 sp<IBinder> BpServiceManager::checkService(const String16& name) const
 {
     Parcel data, reply;
-    data.writeInterfaceToken(String16(kDescriptor));
+    data.writeInterfaceToken(interfaceName());
     data.writeString16(name);
     if (mRemote->transact(CHECK_SERVICE_TRANSACTION, data, &reply) != NO_ERROR)
         return nullptr;
@@ -22,7 +32,7 @@ Vector<String16> BpServiceManager::listServices()
 {
     Vector<String16> names;
     Parcel data, reply;
-    data.writeInterfaceToken(String16(kDescriptor));
+    data.writeInterfaceToken(interfaceName());
     if (mRemote->transact(LIST_SERVICES_TRANSACTION, data, &reply) != NO_ERROR)
         return names;
     int32_t count = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace android {
 
@@ -114,9 +115,12 @@ status_t Parcel::writeString16(const char16_t* units, size_t length)
     if (length >= static_cast<size_t>(INT32_MAX))
         return BAD_VALUE;
     writeInt32(static_cast<int32_t>(length));
-    std::vector<char16_t> terminated(units, units + length);
-    terminated.push_back(0);
-    return writePadded(terminated.data(), terminated.size() * sizeof(char16_t));
+    size_t bytes = (length + 1) * sizeof(char16_t);
+    size_t at = mData.size();
+    mData.resize(at + pad4(bytes), 0);
+    std::memcpy(&mData[at], units, length * sizeof(char16_t));
+    mDataPos = mData.size();
+    return NO_ERROR;
 }
 
 status_t Parcel::writeStrongBinder(const sp<IBinder>& binder)
@@ -175,9 +179,12 @@ String16 Parcel::readString16() const
         mDataPos = start;
         return String16();
     }
-    std::vector<char16_t> units(count + 1);
-    std::memcpy(units.data(), at, units.size() * sizeof(char16_t));
-    return String16(units.data(), count);
+    // Names and descriptors are short: those need no allocation of their own.
+    char16_t local[64];
+    std::vector<char16_t> large(count < std::size(local) ? 0 : count);
+    char16_t* units = large.empty() ? local : large.data();
+    std::memcpy(units, at, count * sizeof(char16_t));
+    return String16(units, count);
 }
 
 sp<IBinder> Parcel::readStrongBinder() const

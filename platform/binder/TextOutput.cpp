@@ -12,17 +12,19 @@ namespace android {
 
 namespace {
 
-// Text for a descriptor, written out at each line end, when a lot has piled
-// up, and when the stream goes at exit.
+// Text for a descriptor, written out when a lot has piled up and when the
+// stream goes at exit; on a terminal, at each line end as well, so that a
+// reader sees every line as it is made. Like stdio, a pipe or a file gets
+// whole blocks, one system call for many lines.
 class FdTextOutput : public TextOutput {
 public:
-    explicit FdTextOutput(int fd) : mFd(fd) {}
+    explicit FdTextOutput(int fd) : mFd(fd), mLineBuffered(isatty(fd)) {}
     ~FdTextOutput() override { flush(); }
 
     status_t print(const char* text, size_t length) override
     {
         mBuffer.append(text, length);
-        if (std::memchr(text, '\n', length) || mBuffer.size() >= kFlushSize)
+        if ((mLineBuffered && std::memchr(text, '\n', length)) || mBuffer.size() >= kFlushSize)
             return flush();
         return NO_ERROR;
     }
@@ -49,6 +51,7 @@ private:
     }
 
     int mFd;
+    bool mLineBuffered;
     std::string mBuffer;
 };
 

@@ -14,12 +14,23 @@ using android::String16;
 
 namespace servicemanager {
 
+namespace {
+
+const String16& interfaceName()
+{
+    static const String16 name(IServiceManager::kDescriptor);
+    return name;
+}
+
+}  // namespace
+
 bool ServiceTable::add(const HostedService& service)
 {
     uint32_t handle = static_cast<uint32_t>(mServices.size()) + 1;
     if (!mHandles.emplace(service.name, handle).second)
         return false;
     mServices.push_back(service);
+    mBinders.push_back(sp<IBinder>(new BpBinder(handle)));
     return true;
 }
 
@@ -37,7 +48,7 @@ status_t ServiceTable::transactManager(uint32_t code, const Parcel& data, Parcel
 {
     switch (code) {
     case IBinder::INTERFACE_TRANSACTION:
-        return reply->writeString16(String16(IServiceManager::kDescriptor));
+        return reply->writeString16(interfaceName());
     case IServiceManager::CHECK_SERVICE_TRANSACTION:
         return checkService(data, reply);
     case IServiceManager::LIST_SERVICES_TRANSACTION:
@@ -49,18 +60,17 @@ status_t ServiceTable::transactManager(uint32_t code, const Parcel& data, Parcel
 
 status_t ServiceTable::checkService(const Parcel& data, Parcel* reply) const
 {
-    if (!data.enforceInterface(String16(IServiceManager::kDescriptor)))
+    if (!data.enforceInterface(interfaceName()))
         return android::PERMISSION_DENIED;
     auto found = mHandles.find(data.readString16());
-    sp<IBinder> binder;
-    if (found != mHandles.end() && mServices[found->second - 1].kind != ServiceKind::Dead)
-        binder = new BpBinder(found->second);
-    return reply->writeStrongBinder(binder);
+    if (found == mHandles.end() || mServices[found->second - 1].kind == ServiceKind::Dead)
+        return reply->writeStrongBinder(nullptr);
+    return reply->writeStrongBinder(mBinders[found->second - 1]);
 }
 
 status_t ServiceTable::listServices(const Parcel& data, Parcel* reply) const
 {
-    if (!data.enforceInterface(String16(IServiceManager::kDescriptor)))
+    if (!data.enforceInterface(interfaceName()))
         return android::PERMISSION_DENIED;
     reply->writeInt32(static_cast<int32_t>(mServices.size()));
     for (const HostedService& service : mServices)

@@ -1,6 +1,7 @@
 #ifndef TAVRIN_SERVICEMANAGER_SERVICE_TABLE_H
 #define TAVRIN_SERVICEMANAGER_SERVICE_TABLE_H
 
+#include <binder/IBinder.h>
 #include <utils/Errors.h>
 #include <utils/String16.h>
 
@@ -48,6 +49,8 @@ private:
                                              const android::Parcel& data, android::Parcel* reply);
 
     std::vector<HostedService> mServices;
+    // The reference handed out for each service, made once.
+    std::vector<android::sp<android::IBinder>> mBinders;
     std::map<android::String16, uint32_t> mHandles;
 };
 
