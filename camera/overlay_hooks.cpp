@@ -1,0 +1,84 @@
+#define LOG_TAG "CameraHAL"
+
+#include "camera_device_state.h"
+#include "camera_wraps.h"
+
+#include <cutils/log.h>
+#include <hardware/gralloc.h>
+
+#include <stdint.h>
+#include <string.h>
+
+// The usage every preview buffer is locked with: software writes.
+#define PREVIEW_LOCK_USAGE GRALLOC_USAGE_SW_WRITE_MASK
+
+// The window's buffers are set up by camera_set_preview_window; the legacy
+// library tells the module neither a descriptor nor a crop worth acting on.
+void wrap_set_fd_hook(void*, int) {}
+
+void wrap_set_crop_hook(void*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+
+// Whether the frame of `bytes` bytes at offset lies inside the heap: the
+// copy never reads past the legacy library's preview memory.
+static bool frame_inside_heap(const android::sp<android::IMemoryHeap>& heap, uintptr_t offset,
+                              int64_t bytes)
+{
+    if (heap == nullptr || !heap->getBase() || bytes < 0)
+        return false;
+    uint64_t heap_size = heap->getSize();
+    return offset <= heap_size && static_cast<uint64_t>(bytes) <= heap_size - offset;
+}
+
+static android::sp<android::IMemoryHeap> preview_heap_of(const camera_device_state* state)
+{
+    android::sp<android::CameraHardwareInterface> hardware = camera_hardware_of(&state->device);
+    if (hardware == nullptr)
+        return nullptr;
+    return hardware->getPreviewHeap();
+}
+
+// One frame: one dequeue, one lock, one copy of the whole packed frame, one
+// unlock, one enqueue, and no allocation. A buffer dequeued and not filled
+// goes back to the window with cancel_buffer.
+void wrap_queue_buffer_hook(void* cookie, void* buffer)
+{
+    camera_device_state* state = static_cast<camera_device_state*>(cookie);
+    if (!state)
+        return;
+    preview_stream_ops* window = state->window;
+    const gralloc_module_t* gralloc = state->gralloc_module;
+    if (!window)
+        return;
+    if (!gralloc) {
+        LOGE("%s: no gralloc module to lock buffers with", __func__);
+        return;
+    }
+    android::sp<android::IMemoryHeap> heap = preview_heap_of(state);
+    const int width = state->preview_width;
+    const int height = state->preview_height;
+    const int64_t frame_bytes = static_cast<int64_t>(width) * height * 3 / 2;
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(buffer);
+
+    buffer_handle_t* handle = nullptr;
+    int stride = 0;
+    if (window->dequeue_buffer(window, &handle, &stride) != 0) {
+        LOGE("%s: could not dequeue gralloc buffer", __func__);
+        return;
+    }
+    if (!frame_inside_heap(heap, offset, frame_bytes)) {
+        LOGE("%s: frame of %lld bytes at offset %lu lies outside the preview heap", __func__,
+             static_cast<long long>(frame_bytes), static_cast<unsigned long>(offset));
+        window->cancel_buffer(window, handle);
+        return;
+    }
+    void* vaddr = nullptr;
+    if (gralloc->lock(gralloc, *handle, PREVIEW_LOCK_USAGE, 0, 0, width, height, &vaddr) != 0) {
+        LOGE("%s: could not lock gralloc buffer", __func__);
+        window->cancel_buffer(window, handle);
+        return;
+    }
+    memcpy(vaddr, static_cast<const uint8_t*>(heap->getBase()) + offset, static_cast<size_t>(frame_bytes));
+    gralloc->unlock(gralloc, *handle);
+    if (window->enqueue_buffer(window, handle) != 0)
+        LOGE("%s: could not enqueue gralloc buffer", __func__);
+}
