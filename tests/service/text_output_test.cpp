@@ -14,9 +14,10 @@ namespace {
 TEST(TextOutput, TextAndDecimalNumbers)
 {
     StringTextOutput out;
-    out << "n=" << -5 << ' ' << 7u << ' ' << LONG_MIN << ' ' << ULLONG_MAX << endl
+    out << "n=" << -5 << ' ' << 7u << ' ' << -3L << ' ' << 4UL << ' ' << LLONG_MIN << ' '
+        << ULLONG_MAX << endl
         << String8("tail");
-    EXPECT_EQ(out.text(), "n=-5 7 -9223372036854775808 18446744073709551615\ntail");
+    EXPECT_EQ(out.text(), "n=-5 7 -3 4 -9223372036854775808 18446744073709551615\ntail");
 }
 
 }  // namespace

@@ -11,8 +11,6 @@ template <typename T>
 class Vector {
 public:
     size_t size() const { return mItems.size(); }
-    bool isEmpty() const { return mItems.empty(); }
-    const T& itemAt(size_t index) const { return mItems[index]; }
     const T& operator[](size_t index) const { return mItems[index]; }
 
     // Appends the value and returns its index.
