@@ -33,7 +33,7 @@ extern "C" void HAL_getCameraInfo(int cameraId, android::CameraInfo* cameraInfo)
 
 extern "C" android::sp<android::CameraHardwareInterface> HAL_openCameraHardware(int cameraId)
 {
-    android::sp<android::CameraHardwareInterface> camera;
+    android::sp<libcamera_sim::SimCameraHardware> camera;
     int serial = 0;
     {
         SimState& state = sim_state();
@@ -45,6 +45,8 @@ extern "C" android::sp<android::CameraHardwareInterface> HAL_openCameraHardware(
             ++state.live;
         }
     }
+    if (camera != nullptr)
+        libcamera_sim::register_preview(cameraId, camera->preview());
     record_call({cameraId, 0, Op::openCameraHardware, {cameraId, serial}, {}});
     return camera;
 }

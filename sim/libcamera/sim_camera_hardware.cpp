@@ -18,15 +18,27 @@ int64_t address_of(Function function)
     return address(reinterpret_cast<const void*>(function));
 }
 
+std::shared_ptr<SimPreview> make_preview(const android::CameraParameters& parameters)
+{
+    int width = 0;
+    int height = 0;
+    parameters.getPreviewSize(&width, &height);
+    return std::make_shared<SimPreview>(width, height);
+}
+
 }  // namespace
 
 SimCameraHardware::SimCameraHardware(int camera_id, int serial, const std::string& parameters)
-    : mCameraId(camera_id), mSerial(serial), mParameters(android::String8(parameters.c_str()))
+    : mCameraId(camera_id),
+      mSerial(serial),
+      mParameters(android::String8(parameters.c_str())),
+      mPreview(make_preview(mParameters))
 {
 }
 
 SimCameraHardware::~SimCameraHardware()
 {
+    mPreview->stop();
     SimState& state = sim_state();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.destroyed.push_back({mCameraId, mSerial});
@@ -52,10 +64,13 @@ int32_t SimCameraHardware::getCameraId() const
     return mCameraId;
 }
 
+// Asked once per frame by the module: counted by the preview rather than
+// kept in the call record, and handing out the existing heap, so a frame
+// costs no allocation here either.
 sp<android::IMemoryHeap> SimCameraHardware::getPreviewHeap() const
 {
-    record(Op::getPreviewHeap);
-    return nullptr;
+    mPreview->note_heap_request();
+    return mPreview->heap();
 }
 
 sp<android::IMemoryHeap> SimCameraHardware::getRawHeap() const
@@ -70,21 +85,19 @@ void SimCameraHardware::setCallbacks(android::notify_callback notifyCb,
 {
     record(Op::setCallbacks,
            {address_of(notifyCb), address_of(dataCb), address_of(dataCbTimestamp), address(user)});
-    std::lock_guard<std::mutex> lock(mMutex);
-    mNotifyCb = notifyCb;
-    mDataCb = dataCb;
-    mDataCbTimestamp = dataCbTimestamp;
-    mUser = user;
+    mPreview->set_callbacks(notifyCb, dataCb, dataCbTimestamp, user);
 }
 
 void SimCameraHardware::enableMsgType(int32_t msgType)
 {
     record(Op::enableMsgType, {msgType});
+    mPreview->enable(msgType);
 }
 
 void SimCameraHardware::disableMsgType(int32_t msgType)
 {
     record(Op::disableMsgType, {msgType});
+    mPreview->disable(msgType);
 }
 
 bool SimCameraHardware::msgTypeEnabled(int32_t msgType)
@@ -94,7 +107,10 @@ bool SimCameraHardware::msgTypeEnabled(int32_t msgType)
 
 status_t SimCameraHardware::startPreview()
 {
-    return record(Op::startPreview);
+    status_t status = record(Op::startPreview);
+    if (status == 0)
+        mPreview->start();
+    return status;
 }
 
 bool SimCameraHardware::useOverlay()
@@ -118,14 +134,14 @@ status_t SimCameraHardware::getOverlayFormat(int32_t* format) const
 status_t SimCameraHardware::setOverlay(const sp<android::Overlay>& overlay)
 {
     status_t status = record(Op::setOverlay, {address(overlay.get())});
-    std::lock_guard<std::mutex> lock(mMutex);
-    mOverlay = overlay;
+    mPreview->set_overlay(overlay);
     return status;
 }
 
 void SimCameraHardware::stopPreview()
 {
     record(Op::stopPreview);
+    mPreview->stop();
 }
 
 bool SimCameraHardware::previewEnabled()
@@ -155,7 +171,10 @@ void SimCameraHardware::releaseRecordingFrame(const sp<android::IMemory>& mem)
 
 status_t SimCameraHardware::autoFocus()
 {
-    return record(Op::autoFocus);
+    status_t status = record(Op::autoFocus);
+    if (status == 0)
+        mPreview->focus();
+    return status;
 }
 
 status_t SimCameraHardware::cancelAutoFocus()
@@ -165,7 +184,10 @@ status_t SimCameraHardware::cancelAutoFocus()
 
 status_t SimCameraHardware::takePicture()
 {
-    return record(Op::takePicture);
+    status_t status = record(Op::takePicture);
+    if (status == 0)
+        mPreview->take_picture();
+    return status;
 }
 
 status_t SimCameraHardware::cancelPicture()
@@ -177,6 +199,10 @@ status_t SimCameraHardware::setParameters(const android::CameraParameters& param
 {
     status_t status = record(Op::setParameters, {}, params.flatten().string());
     if (status == 0) {
+        int width = 0;
+        int height = 0;
+        params.getPreviewSize(&width, &height);
+        mPreview->resize(width, height);
         std::lock_guard<std::mutex> lock(mMutex);
         mParameters = params;
     }
@@ -203,8 +229,8 @@ status_t SimCameraHardware::dump(int fd, const android::String16*, size_t argCou
 void SimCameraHardware::release()
 {
     record(Op::release);
-    std::lock_guard<std::mutex> lock(mMutex);
-    mOverlay.clear();
+    mPreview->stop();
+    mPreview->set_overlay(nullptr);
 }
 
 }  // namespace libcamera_sim

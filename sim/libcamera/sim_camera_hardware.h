@@ -1,17 +1,20 @@
 #ifndef LIBCAMERA_SIM_CAMERA_HARDWARE_H
 #define LIBCAMERA_SIM_CAMERA_HARDWARE_H
 
+#include "sim_preview.h"
 #include "sim_state.h"
 
 #include <camera/CameraHardwareInterface.h>
 
+#include <memory>
 #include <mutex>
 
 namespace libcamera_sim {
 
 // One simulated camera object. It records every call with its arguments in
-// the library's state, answers with the results set there, keeps what it is
-// given (callbacks, overlay, parameters) and notes its own destruction.
+// the library's state, answers with the results set there, keeps its
+// parameters, hands callbacks, overlay and preview to its SimPreview, and
+// notes its own destruction.
 class SimCameraHardware : public android::CameraHardwareInterface {
 public:
     SimCameraHardware(int camera_id, int serial, const std::string& parameters);
@@ -46,6 +49,8 @@ public:
     android::status_t dump(int fd, const android::String16* args, size_t argCount) const override;
     void release() override;
 
+    const std::shared_ptr<SimPreview>& preview() const { return mPreview; }
+
 protected:
     ~SimCameraHardware() override;
 
@@ -55,12 +60,8 @@ private:
     const int mCameraId;
     const int mSerial;
     mutable std::mutex mMutex;
-    android::notify_callback mNotifyCb = nullptr;
-    android::data_callback mDataCb = nullptr;
-    android::data_callback_timestamp mDataCbTimestamp = nullptr;
-    void* mUser = nullptr;
-    android::sp<android::Overlay> mOverlay;
     android::CameraParameters mParameters;
+    const std::shared_ptr<SimPreview> mPreview;
 };
 
 }  // namespace libcamera_sim

@@ -1,6 +1,10 @@
 #include "sim_state.h"
 
+#include "sim_preview.h"
+
 #include <hardware/camera.h>
+
+#include <algorithm>
 
 namespace libcamera_sim {
 
@@ -20,6 +24,7 @@ void reset_locked(SimState& state)
     state.calls.clear();
     state.made.clear();
     state.destroyed.clear();
+    state.frame_rate = 30;
 }
 
 // Never destroyed: camera objects that a module still holds at exit end
@@ -46,6 +51,30 @@ int32_t record_call(Call call)
     int32_t result = state.results[static_cast<size_t>(call.op)];
     state.calls.push_back(std::move(call));
     return result;
+}
+
+std::shared_ptr<SimPreview> preview_of(int camera_id)
+{
+    SimState& state = sim_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    for (auto entry = state.previews.rbegin(); entry != state.previews.rend(); ++entry) {
+        if (entry->first != camera_id)
+            continue;
+        if (std::shared_ptr<SimPreview> preview = entry->second.lock())
+            return preview;
+    }
+    return nullptr;
+}
+
+void register_preview(int camera_id, const std::shared_ptr<SimPreview>& preview)
+{
+    SimState& state = sim_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    auto& previews = state.previews;
+    previews.erase(std::remove_if(previews.begin(), previews.end(),
+                                  [](const auto& entry) { return entry.second.expired(); }),
+                   previews.end());
+    previews.emplace_back(camera_id, preview);
 }
 
 void reset()

@@ -4,12 +4,15 @@
 #include <libcamera_sim/control.h>
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace libcamera_sim {
+
+class SimPreview;
 
 constexpr size_t op_count = static_cast<size_t>(Op::release) + 1;
 
@@ -27,12 +30,20 @@ struct SimState {
     std::vector<Call> calls;
     std::vector<ObjectRef> made;
     std::vector<ObjectRef> destroyed;
+    int frame_rate = 30;
+    // The live side of every object made, newest last; entries of ended
+    // objects expire.
+    std::vector<std::pair<int, std::weak_ptr<SimPreview>>> previews;
 };
 
 SimState& sim_state();
 
 // Appends a call to the record and returns the result set for its operation.
 int32_t record_call(Call call);
+
+// The live side of the newest object of camera_id still alive, or null.
+std::shared_ptr<SimPreview> preview_of(int camera_id);
+void register_preview(int camera_id, const std::shared_ptr<SimPreview>& preview);
 
 }  // namespace libcamera_sim
 

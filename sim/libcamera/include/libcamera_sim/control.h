@@ -1,6 +1,10 @@
 #ifndef LIBCAMERA_SIM_CONTROL_H
 #define LIBCAMERA_SIM_CONTROL_H
 
+#include <binder/IMemory.h>
+#include <ui/Overlay.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -118,6 +122,50 @@ std::vector<ObjectRef> destroyed_objects();
 int live_objects();
 
 std::string describe(const Call& call);
+
+// Preview and callbacks. Each function below acts on the newest live object
+// of the camera; those answering bool give false when there is none, or
+// nothing there to call.
+
+// Frames per second of every preview thread from the next frame on (30 after
+// reset); 0 stops the threads queueing frames by themselves, leaving frames
+// to queue_frame.
+void set_frame_rate(int fps);
+
+// A frame handed over on the overlay: its byte offset in the preview heap and
+// the FNV-1a checksum of its bytes then (0 when they did not lie in the heap).
+struct QueuedFrame {
+    size_t offset;
+    uint64_t checksum;
+    bool operator==(const QueuedFrame& other) const
+    {
+        return offset == other.offset && checksum == other.checksum;
+    }
+};
+
+// Queues the frame at offset on the object's overlay, from the calling thread.
+bool queue_frame(int camera_id, size_t offset);
+// Every frame queued so far, by the preview thread or queue_frame, in order.
+std::vector<QueuedFrame> queued_frames(int camera_id);
+
+// The preview heap: several NV21 frames at the preview size of the object's
+// parameters (made anew when that size changes while no preview runs).
+android::sp<android::IMemoryHeap> preview_heap(int camera_id);
+// How often getPreviewHeap was asked (not kept in calls(): it is asked per frame).
+int preview_heap_requests(int camera_id);
+// The overlay the object holds now, or null.
+android::sp<android::Overlay> overlay(int camera_id);
+bool previewing(int camera_id);
+
+// The object's callbacks called as the library calls them, with the cookie
+// it was given.
+bool notify(int camera_id, int32_t type, int32_t ext1, int32_t ext2);
+bool deliver_data(int camera_id, int32_t type, const android::sp<android::IMemory>& block);
+bool deliver_data_timestamp(int camera_id, int64_t timestamp, int32_t type,
+                            const android::sp<android::IMemory>& block);
+
+// The JPEG handed out by the object's last takePicture; empty before.
+std::vector<uint8_t> last_picture(int camera_id);
 
 }  // namespace libcamera_sim
 

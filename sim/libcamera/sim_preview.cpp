@@ -1,0 +1,317 @@
+#include "sim_preview.h"
+
+#include "sim_state.h"
+#include "test_pattern.h"
+
+#include <binder/MemoryBase.h>
+#include <hardware/camera.h>
+#include <image/jpeg_encoder.h>
+#include <image/nv21.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace libcamera_sim {
+
+using android::sp;
+
+namespace {
+
+constexpr int picture_quality = 90;
+
+int current_frame_rate()
+{
+    SimState& state = sim_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.frame_rate;
+}
+
+}  // namespace
+
+SimPreview::SimPreview(int width, int height)
+{
+    resize(width, height);
+}
+
+SimPreview::~SimPreview()
+{
+    stop();
+}
+
+void SimPreview::set_callbacks(android::notify_callback notify, android::data_callback data,
+                               android::data_callback_timestamp data_timestamp, void* user)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mCallbacks = {notify, data, data_timestamp, user};
+}
+
+void SimPreview::set_overlay(const sp<android::Overlay>& overlay)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mOverlay = overlay;
+}
+
+void SimPreview::enable(int32_t msg_types)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mMsgTypes |= msg_types;
+}
+
+void SimPreview::disable(int32_t msg_types)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mMsgTypes &= ~msg_types;
+}
+
+bool SimPreview::enabled(int32_t msg_type) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return (mMsgTypes & msg_type) != 0;
+}
+
+SimPreview::Callbacks SimPreview::callbacks() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mCallbacks;
+}
+
+size_t SimPreview::frame_size_locked() const
+{
+    return image::nv21_size(mWidth, mHeight);
+}
+
+void SimPreview::resize(int width, int height)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mThread.joinable() || (mHeap != nullptr && width == mWidth && height == mHeight))
+        return;
+    mWidth = width;
+    mHeight = height;
+    mHeap = new android::MemoryHeapBase(frame_size_locked() * heap_slots, 0, "preview");
+}
+
+sp<android::IMemoryHeap> SimPreview::heap() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mHeap;
+}
+
+void SimPreview::note_heap_request()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mHeapRequests;
+}
+
+int SimPreview::requests_of_heap() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mHeapRequests;
+}
+
+void SimPreview::start()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mThread.joinable())
+        return;
+    mThread = std::thread(&SimPreview::run, shared_from_this(), mGeneration);
+}
+
+void SimPreview::stop()
+{
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mThread.joinable())
+            return;
+        ++mGeneration;
+        thread = std::move(mThread);
+    }
+    mWake.notify_all();
+    if (thread.get_id() == std::this_thread::get_id())
+        thread.detach();
+    else
+        thread.join();
+}
+
+bool SimPreview::running() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mThread.joinable();
+}
+
+// Paced by the frame rate in force at each frame; at rate 0 it only waits,
+// leaving frames to queue() on demand. After a stall it does not race to
+// catch up.
+void SimPreview::run(uint64_t generation)
+{
+    using clock = std::chrono::steady_clock;
+    auto next = clock::now();
+    std::unique_lock<std::mutex> lock(mMutex);
+    while (generation == mGeneration) {
+        int fps = current_frame_rate();
+        if (fps <= 0) {
+            mWake.wait_for(lock, std::chrono::milliseconds(10));
+            next = clock::now();
+            continue;
+        }
+        next += std::chrono::microseconds(1000000 / fps);
+        if (mWake.wait_until(lock, next, [&] { return generation != mGeneration; }))
+            break;
+        if (clock::now() - next > std::chrono::seconds(1))
+            next = clock::now();
+        lock.unlock();
+        produce_frame();
+        lock.lock();
+    }
+}
+
+void SimPreview::produce_frame()
+{
+    sp<android::MemoryHeapBase> heap;
+    size_t frame_size;
+    int width;
+    int height;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        heap = mHeap;
+        frame_size = frame_size_locked();
+        width = mWidth;
+        height = mHeight;
+    }
+    if (frame_size == 0 || !heap->getBase())
+        return;
+    size_t offset;
+    {
+        std::lock_guard<std::mutex> lock(mDrawMutex);
+        int slot = static_cast<int>(mFramesDrawn % heap_slots);
+        offset = frame_size * static_cast<size_t>(slot);
+        draw_test_pattern(static_cast<uint8_t*>(heap->getBase()) + offset, width, height, mFramesDrawn);
+        ++mFramesDrawn;
+        mLastSlot = slot;
+    }
+    queue(offset);
+    if (enabled(CAMERA_MSG_PREVIEW_FRAME))
+        deliver(CAMERA_MSG_PREVIEW_FRAME, new android::MemoryBase(heap, static_cast<ssize_t>(offset), frame_size));
+}
+
+bool SimPreview::queue(size_t offset)
+{
+    sp<android::MemoryHeapBase> heap;
+    sp<android::Overlay> overlay;
+    size_t frame_size;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        heap = mHeap;
+        overlay = mOverlay;
+        frame_size = frame_size_locked();
+    }
+    const bool inside = heap->getBase() && offset <= heap->getSize() &&
+                        frame_size <= heap->getSize() - offset;
+    const uint64_t checksum =
+        inside ? frame_checksum(static_cast<const uint8_t*>(heap->getBase()) + offset, frame_size) : 0;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mQueued.push_back({offset, checksum});
+    }
+    if (overlay == nullptr)
+        return false;
+    overlay->queueBuffer(reinterpret_cast<void*>(static_cast<uintptr_t>(offset)));
+    return true;
+}
+
+std::vector<QueuedFrame> SimPreview::queued() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mQueued;
+}
+
+bool SimPreview::notify(int32_t type, int32_t ext1, int32_t ext2)
+{
+    Callbacks given = callbacks();
+    if (!given.notify)
+        return false;
+    given.notify(type, ext1, ext2, given.user);
+    return true;
+}
+
+bool SimPreview::deliver(int32_t type, const sp<android::IMemory>& block)
+{
+    Callbacks given = callbacks();
+    if (!given.data)
+        return false;
+    given.data(type, block, given.user);
+    return true;
+}
+
+bool SimPreview::deliver_timestamp(int64_t timestamp, int32_t type, const sp<android::IMemory>& block)
+{
+    Callbacks given = callbacks();
+    if (!given.data_timestamp)
+        return false;
+    given.data_timestamp(timestamp, type, block, given.user);
+    return true;
+}
+
+sp<android::Overlay> SimPreview::overlay() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mOverlay;
+}
+
+void SimPreview::focus()
+{
+    if (enabled(CAMERA_MSG_FOCUS))
+        notify(CAMERA_MSG_FOCUS, 1, 0);
+}
+
+void SimPreview::take_picture()
+{
+    if (enabled(CAMERA_MSG_SHUTTER))
+        notify(CAMERA_MSG_SHUTTER, 0, 0);
+    if (!enabled(CAMERA_MSG_COMPRESSED_IMAGE))
+        return;
+
+    sp<android::MemoryHeapBase> heap;
+    int width;
+    int height;
+    size_t frame_size;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        heap = mHeap;
+        width = mWidth;
+        height = mHeight;
+        frame_size = frame_size_locked();
+    }
+    if (frame_size == 0 || !heap->getBase())
+        return;
+    std::vector<uint8_t> frame(frame_size);
+    {
+        std::lock_guard<std::mutex> lock(mDrawMutex);
+        if (mLastSlot < 0)
+            draw_test_pattern(frame.data(), width, height, 0);
+        else
+            std::memcpy(frame.data(),
+                        static_cast<const uint8_t*>(heap->getBase()) + frame_size * mLastSlot, frame_size);
+    }
+    std::vector<uint8_t> jpeg;
+    std::string error;
+    if (!image::encode_nv21_jpeg(frame.data(), frame.size(), width, height, picture_quality, &jpeg, &error))
+        return;
+    sp<android::MemoryHeapBase> picture_heap = new android::MemoryHeapBase(jpeg.size(), 0, "picture");
+    if (!picture_heap->getBase())
+        return;
+    std::memcpy(picture_heap->getBase(), jpeg.data(), jpeg.size());
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLastPicture = jpeg;
+    }
+    deliver(CAMERA_MSG_COMPRESSED_IMAGE, new android::MemoryBase(picture_heap, 0, jpeg.size()));
+}
+
+std::vector<uint8_t> SimPreview::last_picture() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mLastPicture;
+}
+
+}  // namespace libcamera_sim
