@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <thread>
+#include <utility>
 
 namespace lights_test {
 namespace {
@@ -188,6 +189,28 @@ TEST_F(LightsTest, FilesThatCannotBeOpenedAreLoggedAndSkipped)
     EXPECT_EQ(set(keyboard, sim::light_request(0xFFFFFFFF)), 0);
     EXPECT_EQ(access(missing_screen.c_str(), F_OK), -1);
     EXPECT_EQ(log.lines().size(), expected.size());
+}
+
+// Every slot of every row, the spare one included, pointed at a missing file:
+// the log lines give the order in which the set-up opens a row's files.
+TEST_F(LightsTest, SetUpOpensEachRowsFilesBrightnessBlinkSpareColorPeriod)
+{
+    const std::pair<const char*, sim::LedSlot> slots[] = {
+        {"brightness", brightness}, {"blink", blink}, {"spare", &led_desc::spare},
+        {"color", color}, {"period", period}};
+    std::vector<support::LogLine> expected;
+    for (int row = 0; row < LED_COUNT; ++row) {
+        for (const auto& [name, slot] : slots) {
+            std::string missing = dir.file(std::string("missing/") + sim::led_name(row) + "-" + name);
+            tree->point(row, slot, missing);
+            expected.push_back({ANDROID_LOG_ERROR, "lights",
+                                "init_prop: " + missing + " cannot be opened (No such file or directory)\n"});
+        }
+    }
+    LightDevice backlight = open("backlight");
+    ASSERT_TRUE(backlight);
+    EXPECT_EQ(log.lines(), expected);
+    EXPECT_EQ(set(backlight, sim::light_request(0xFFFFFFFF)), 0);
 }
 
 TEST_F(LightsTest, ConcurrentFirstOpensRunTheSetUpOnce)
