@@ -1,6 +1,9 @@
 #include "lights_fixture.h"
 
 #include <climits>
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace lights_test {
 namespace {
@@ -55,12 +58,16 @@ TEST_F(LightsTest, CycleShorterThanASecondKeepsTheOldPeriod)
     EXPECT_EQ(writes(LED_TRACKBALL, color), Lines(3, "0 0 141"));
 }
 
+// Whole seconds, truncated toward zero.
 TEST_F(LightsTest, PeriodIsTheWholeCycleEvenWhenItIsNegativeOrHuge)
 {
     LightDevice notifications = open("notifications");
     set(notifications, flashing(0xFF0000FF, -2000, 0));
+    set(notifications, flashing(0xFF0000FF, -1999, 0));
+    set(notifications, flashing(0xFF0000FF, 1000, 999));
     set(notifications, flashing(0xFF0000FF, INT_MAX, INT_MAX));
-    EXPECT_EQ(writes(LED_TRACKBALL, period), Lines({"-2", "4294967"}));
+    set(notifications, flashing(0xFF0000FF, INT_MIN, INT_MIN));
+    EXPECT_EQ(writes(LED_TRACKBALL, period), Lines({"-2", "-1", "1", "4294967", "-4294967"}));
 }
 
 TEST_F(LightsTest, ExtremeLevelsAreWrittenInFull)
@@ -149,6 +156,32 @@ TEST_F(LightsTest, RefusedColourIsLoggedAndTheLevelStillWritten)
     EXPECT_EQ(log.lines(), expected);
     EXPECT_EQ(writes(LED_TRACKBALL, period), Lines({"3"}));
     EXPECT_EQ(writes(LED_TRACKBALL, brightness), Lines({"7"}));
+}
+
+// A level the brightness file refused still counts as the last level: the
+// same level is not written again, only the next change is.
+TEST_F(LightsTest, RefusedLevelIsNotWrittenAgain)
+{
+    LightDevice attention_light = open("attention");
+    set(attention_light, attention(0xFF0000FF, LIGHT_FLASH_HARDWARE, 3));
+
+    // The brightness file may not grow past its "3\n" (nor the colour file past its line).
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit;
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 2;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_EQ(set(attention_light, attention(0xFF0000FF, LIGHT_FLASH_HARDWARE, 5)), 0);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+
+    set(attention_light, attention(0xFF0000FF, LIGHT_FLASH_HARDWARE, 5));
+    set(attention_light, attention(0xFF0000FF, LIGHT_FLASH_HARDWARE, 4));
+    EXPECT_EQ(writes(LED_TRACKBALL, brightness), Lines({"3", "4"}));
+    EXPECT_EQ(writes(LED_TRACKBALL, color), Lines(3, "0 0 235"));
+    std::vector<support::LogLine> expected = {
+        {ANDROID_LOG_ERROR, "lights", "set color failed rc = -27\n"}};
+    EXPECT_EQ(log.lines(), expected);
 }
 
 TEST_F(LightsTest, ColourFileThatDidNotOpenIsSkippedQuietly)
