@@ -1,6 +1,7 @@
 #include "lights_fixture.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,20 @@ std::string LedFifo::drain() const
     while ((got = read(mReader.get(), buffer, sizeof(buffer))) > 0)
         text.append(buffer, static_cast<size_t>(got));
     return text;
+}
+
+FileSizeLimit::FileSizeLimit(long size)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &mOld);
+    rlimit limit = mOld;
+    limit.rlim_cur = static_cast<rlim_t>(size);
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &mOld);
 }
 
 }  // namespace lights_test

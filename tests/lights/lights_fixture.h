@@ -9,6 +9,7 @@
 #include <support/log_capture.h>
 
 #include <cutils/log.h>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,6 +54,19 @@ public:
 private:
     std::string mPath;
     host::UniqueFd mReader;
+};
+
+// Lets no regular file of the process grow past size bytes while it lives: a
+// write that reaches the limit is cut short or fails with EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long size);
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit();
+
+private:
+    rlimit mOld = {};
 };
 
 }  // namespace lights_test

@@ -1,9 +1,6 @@
 #include "lights_fixture.h"
 
 #include <climits>
-#include <csignal>
-
-#include <sys/resource.h>
 
 namespace lights_test {
 namespace {
@@ -166,14 +163,10 @@ TEST_F(LightsTest, RefusedLevelIsNotWrittenAgain)
     set(attention_light, attention(0xFF0000FF, LIGHT_FLASH_HARDWARE, 3));
 
     // The brightness file may not grow past its "3\n" (nor the colour file past its line).
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit;
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit limit = old_limit;
-    limit.rlim_cur = 2;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    EXPECT_EQ(set(attention_light, attention(0xFF0000FF, LIGHT_FLASH_HARDWARE, 5)), 0);
-    setrlimit(RLIMIT_FSIZE, &old_limit);
+    {
+        FileSizeLimit limit(2);
+        EXPECT_EQ(set(attention_light, attention(0xFF0000FF, LIGHT_FLASH_HARDWARE, 5)), 0);
+    }
 
     set(attention_light, attention(0xFF0000FF, LIGHT_FLASH_HARDWARE, 5));
     set(attention_light, attention(0xFF0000FF, LIGHT_FLASH_HARDWARE, 4));

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,16 +131,8 @@ TEST_F(LightsTest, PartlyTakenWriteIsContinuedAndTheRefusalReported)
     ASSERT_EQ(set(backlight, light_request(0xFFFFFFFF)), 0);
 
     // The file may grow to 6 bytes: of the next "255\n" only "25" fits.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit;
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit limit = old_limit;
-    limit.rlim_cur = 6;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    int result = set(backlight, light_request(0xFFFFFFFF));
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-
-    EXPECT_EQ(result, -EFBIG);
+    FileSizeLimit limit(6);
+    EXPECT_EQ(set(backlight, light_request(0xFFFFFFFF)), -EFBIG);
     EXPECT_EQ(tree->contents(LED_SCREEN, brightness), "255\n25");
 }
 
