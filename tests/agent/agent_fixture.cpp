@@ -16,15 +16,33 @@ std::vector<std::string> agent_command(const std::vector<std::string>& args)
     return argv;
 }
 
-std::vector<std::string> AgentTest::daemon_events(const std::string& event) const
+namespace {
+
+std::vector<std::string> events_in(const std::string& log, const std::string& event)
 {
-    std::istringstream log(daemon.log());
+    std::istringstream lines(log);
     std::vector<std::string> found;
-    for (std::string line; std::getline(log, line);) {
+    for (std::string line; std::getline(lines, line);) {
         if (line.compare(0, event.size() + 1, event + " ") == 0)
             found.push_back(line);
     }
     return found;
+}
+
+}  // namespace
+
+// The daemon logs each request before it answers it, but its log reaches us
+// through a pipe read in the background: a request that logs a marker, once
+// the marker is read, proves every earlier line was read too. It goes to the
+// daemon's unique name, which stays when the daemon gives up "org.pelix".
+std::vector<std::string> AgentTest::daemon_events(const std::string& event) const
+{
+    std::string log = daemon.log();
+    std::string unique_name = log.substr(6, log.find('\n') - 6);  // "ready <name>\n"
+    std::string marker = "settled" + std::to_string(++settle_rounds);
+    control.client().call(unique_name, "/", "org.pelix.Manager", "FindAdapter", {pelixd::Arg::str(marker)});
+    EXPECT_TRUE(daemon.wait_for_log("FindAdapter " + marker + " ->"));
+    return events_in(daemon.log(), event);
 }
 
 void AgentTest::start_agent(const std::vector<std::string>& args, const std::string& event,
@@ -36,11 +54,12 @@ void AgentTest::start_agent(const std::vector<std::string>& args, const std::str
     size_t before = daemon_events(event).size();
     agent = std::make_unique<host::Child>(agent_command(args), options);
     auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (daemon_events(event).size() == before && std::chrono::steady_clock::now() < deadline)
+    while (events_in(daemon.log(), event).size() == before && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
-    ASSERT_GT(daemon_events(event).size(), before) << agent->err();
+    std::vector<std::string> events = events_in(daemon.log(), event);
+    ASSERT_GT(events.size(), before) << agent->err();
     // Lines read "<event> <adapter> <sender> [<device>] <agent path> <capability>".
-    std::istringstream words(daemon_events(event).back());
+    std::istringstream words(events.back());
     std::vector<std::string> fields;
     for (std::string word; words >> word;)
         fields.push_back(word);

@@ -28,7 +28,8 @@ protected:
     host::ProcessResult run_agent(const std::vector<std::string>& args);
     // Sends the signal and waits for the agent's end.
     host::ProcessResult stop_agent(int sig);
-    // The daemon's log lines that begin with `event`.
+    // The daemon's log lines that begin with `event`, once every request it
+    // answered so far is in the log.
     std::vector<std::string> daemon_events(const std::string& event) const;
 
     pelixd::PrivateBus bus;
@@ -37,6 +38,7 @@ protected:
     std::unique_ptr<host::Child> agent;
     std::string agent_name;   // the agent's unique name on the bus
     std::string agent_path;   // where it exported its object
+    mutable int settle_rounds = 0;
 };
 
 std::vector<std::string> agent_command(const std::vector<std::string>& args);

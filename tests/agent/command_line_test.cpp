@@ -85,7 +85,7 @@ TEST_F(AgentTest, BadPathsAreRefusedBeforeAnythingReachesTheBus)
         EXPECT_EQ(result.out, "") << path;
         EXPECT_EQ(result.err, "Invalid path\n") << path;
     }
-    EXPECT_EQ(daemon.log().find("DefaultAdapter"), std::string::npos) << daemon.log();
+    EXPECT_TRUE(daemon_events("DefaultAdapter").empty()) << daemon.log();
 }
 
 TEST_F(AgentTest, TextsThatAreNotUtf8AreRefusedBeforeAnythingReachesTheBus)
@@ -106,5 +106,5 @@ TEST_F(AgentTest, TextsThatAreNotUtf8AreRefusedBeforeAnythingReachesTheBus)
         EXPECT_EQ(result.status, 1) << c.message;
         EXPECT_EQ(result.err, c.message);
     }
-    EXPECT_EQ(daemon.log().find("DefaultAdapter"), std::string::npos) << daemon.log();
+    EXPECT_TRUE(daemon_events("DefaultAdapter").empty()) << daemon.log();
 }

@@ -52,7 +52,7 @@ TEST_F(AgentTest, OptionsChooseAdapterPathAndCapabilityLastOneWins)
     EXPECT_EQ(daemon_events("RegisterAgent"),
               std::vector<std::string>{"RegisterAgent /org/pelix/hci1 " + agent_name +
                                        " /test/agent KeyboardOnly"});
-    EXPECT_EQ(daemon.log().find("DefaultAdapter"), std::string::npos);
+    EXPECT_TRUE(daemon_events("DefaultAdapter").empty());
 
     EXPECT_EQ(stop_agent(SIGTERM).status, 0);
     EXPECT_EQ(daemon_events("UnregisterAgent"),
