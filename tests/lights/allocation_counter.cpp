@@ -1,21 +1,76 @@
 #include "allocation_counter.h"
 
-#include <atomic>
+#include <link.h>
+
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
-std::atomic<bool> counting{false};
-std::atomic<long> counted{0};
-std::atomic<bool> failing{false};
+// Read by every allocation of the process, also those the sanitizer runtime
+// makes at start-up before its shadow memory exists: hence plain variables
+// with atomic builtins, in functions the sanitizers leave alone.
+bool counting;
+long counted;
+uintptr_t failing_low;
+uintptr_t failing_high;
 
-void note_allocation()
+#define NOT_SANITIZED __attribute__((no_sanitize("address", "undefined")))
+
+NOT_SANITIZED void note_allocation()
 {
-    if (counting.load(std::memory_order_relaxed))
-        counted.fetch_add(1, std::memory_order_relaxed);
+    if (__atomic_load_n(&counting, __ATOMIC_RELAXED))
+        __atomic_add_fetch(&counted, 1, __ATOMIC_RELAXED);
+}
+
+// True once, for the first allocation called from the watched object.
+NOT_SANITIZED bool fails_now(const void* caller)
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(caller);
+    if (address < __atomic_load_n(&failing_low, __ATOMIC_ACQUIRE) ||
+        address >= __atomic_load_n(&failing_high, __ATOMIC_ACQUIRE))
+        return false;
+    return __atomic_exchange_n(&failing_high, 0, __ATOMIC_ACQ_REL) > address;
+}
+
+struct object_range {
+    uintptr_t address;
+    uintptr_t low;
+    uintptr_t high;
+};
+
+// The span of the loaded segments of the object that holds range->address.
+int find_object(dl_phdr_info* info, size_t, void* data)
+{
+    auto* range = static_cast<object_range*>(data);
+    uintptr_t low = UINTPTR_MAX;
+    uintptr_t high = 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD)
+            continue;
+        uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+        low = start < low ? start : low;
+        high = start + segment.p_memsz > high ? start + segment.p_memsz : high;
+    }
+    if (range->address < low || range->address >= high)
+        return 0;
+    range->low = low;
+    range->high = high;
+    return 1;
 }
 
 }  // namespace
+
+// Where allocations really go, named directly: looking them up with dlsym
+// would itself allocate while the first allocation is under way.
+extern "C" {
+void* __interceptor_malloc(size_t size) __attribute__((weak));
+void* __interceptor_calloc(size_t count, size_t size) __attribute__((weak));
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 
@@ -34,75 +89,70 @@ void on_free(const volatile void*) {}
 
 const int hooks_installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
 
-}  // namespace
+// The hook counts every allocation; counting here as well would count twice.
+void note_plain_allocation() {}
 
-bool allocations::can_fail()
-{
-    return false;
-}
+}  // namespace
 
 #else
 
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* block, size_t size);
-void __libc_free(void* block);
+namespace {
 
-// Stands in front of libc's allocator for every library of the process,
-// including modules loaded later (the program exports these).
-void* malloc(size_t size)
+NOT_SANITIZED void note_plain_allocation()
 {
     note_allocation();
-    return failing.exchange(false) ? nullptr : __libc_malloc(size);
 }
 
-void* calloc(size_t count, size_t size)
-{
-    note_allocation();
-    return failing.exchange(false) ? nullptr : __libc_calloc(count, size);
-}
+}  // namespace
 
-void* realloc(void* block, size_t size)
+extern "C" void* realloc(void* block, size_t size)
 {
-    note_allocation();
-    return failing.exchange(false) ? nullptr : __libc_realloc(block, size);
-}
-
-void free(void* block)
-{
-    __libc_free(block);
-}
-}
-
-bool allocations::can_fail()
-{
-    return true;
+    note_plain_allocation();
+    return __libc_realloc(block, size);
 }
 
 #endif
+
+extern "C" NOT_SANITIZED void* malloc(size_t size)
+{
+    if (fails_now(__builtin_return_address(0)))
+        return nullptr;
+    note_plain_allocation();
+    return __interceptor_malloc ? __interceptor_malloc(size) : __libc_malloc(size);
+}
+
+extern "C" NOT_SANITIZED void* calloc(size_t count, size_t size)
+{
+    if (fails_now(__builtin_return_address(0)))
+        return nullptr;
+    note_plain_allocation();
+    return __interceptor_calloc ? __interceptor_calloc(count, size) : __libc_calloc(count, size);
+}
 
 namespace allocations {
 
 Counting::Counting()
 {
-    counted = 0;
-    counting = true;
+    __atomic_store_n(&counted, 0, __ATOMIC_RELAXED);
+    __atomic_store_n(&counting, true, __ATOMIC_RELEASE);
 }
 
 Counting::~Counting()
 {
-    counting = false;
+    __atomic_store_n(&counting, false, __ATOMIC_RELEASE);
 }
 
 long Counting::count() const
 {
-    return counted.load();
+    return __atomic_load_n(&counted, __ATOMIC_ACQUIRE);
 }
 
-void fail_next()
+void fail_next_from(const void* address)
 {
-    failing = true;
+    object_range range{reinterpret_cast<uintptr_t>(address), 0, 0};
+    dl_iterate_phdr(find_object, &range);
+    __atomic_store_n(&failing_low, range.low, __ATOMIC_RELEASE);
+    __atomic_store_n(&failing_high, range.high, __ATOMIC_RELEASE);
 }
 
 }  // namespace allocations

@@ -1,12 +1,13 @@
 #ifndef TAVRIN_TESTS_LIGHTS_ALLOCATION_COUNTER_H
 #define TAVRIN_TESTS_LIGHTS_ALLOCATION_COUNTER_H
 
-// Heap allocations of the whole process, counted while a Counting lives. In
-// the plain build the program's own malloc family stands in front of libc's;
-// under AddressSanitizer, whose allocator cannot be replaced, the sanitizer's
-// allocation hook counts instead.
+// Heap allocations of the process, seen from this program's own malloc and
+// calloc, which stand in front of the real ones (libc's, or the sanitizer's
+// in the sanitizer build) for every library, modules loaded later included.
 namespace allocations {
 
+// Counts every allocation of the process while it lives (under the sanitizer
+// through its allocation hook, which also sees operator new).
 class Counting {
 public:
     Counting();
@@ -16,10 +17,10 @@ public:
     long count() const;
 };
 
-// Whether the next allocation can be made to fail (not under the sanitizer).
-bool can_fail();
-// Makes the next allocation of the process return null.
-void fail_next();
+// Makes the next malloc or calloc called from the code of the loaded object
+// that holds address (for a module: its HMI) return null. Only that object's
+// calls are looked at, so the test's own allocations cannot take the failure.
+void fail_next_from(const void* address);
 
 }  // namespace allocations
 

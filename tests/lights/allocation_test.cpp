@@ -37,13 +37,19 @@ TEST_F(LightsTest, NoSetterAllocatesMemory)
     EXPECT_EQ(counting.count(), 0);
 }
 
+TEST_F(LightsTest, RefusedNameAllocatesNothing)
+{
+    hw_device_t* device = nullptr;
+    allocations::Counting counting;
+    EXPECT_EQ(module.module()->methods->open(module.module(), "Battery", &device), -EINVAL);
+    EXPECT_EQ(counting.count(), 0);
+}
+
 TEST_F(LightsTest, DeviceThatCannotBeAllocatedGivesEnomem)
 {
-    if (!allocations::can_fail())
-        GTEST_SKIP() << "the sanitizer's allocator cannot be made to fail";
     hw_device_t* const untouched = reinterpret_cast<hw_device_t*>(0x1);
     hw_device_t* device = untouched;
-    allocations::fail_next();
+    allocations::fail_next_from(module.module());
     EXPECT_EQ(module.module()->methods->open(module.module(), "battery", &device), -ENOMEM);
     EXPECT_EQ(device, untouched);
 
