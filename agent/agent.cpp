@@ -1,8 +1,10 @@
 #include "agent.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 char* passkey;
@@ -54,13 +56,24 @@ void wait_before_answer(void)
     sleep((unsigned int)delay);
 }
 
-// strtoul stops at 32 bits only where long is 32 bits wide; elsewhere the
-// value is saturated the same way so every platform answers alike.
+// strtoul where long is 32 bits wide, as on the phone, on every platform:
+// a number beyond 32 bits, with or without a minus, gives the largest value,
+// and a minus negates within 32 bits. Where long is wider, a plain cap would
+// turn "-5" into the largest value and a minus on a 64-bit number into a
+// small one.
 dbus_uint32_t passkey_number(const char* text)
 {
-    unsigned long value = strtoul(text, NULL, 10);
+    const char* sign = text + strspn(text, " \t\n\v\f\r");
+    bool negative = *sign == '-';
+    unsigned long value;
+    unsigned long magnitude;
 
-    return value > UINT32_MAX ? UINT32_MAX : (dbus_uint32_t)value;
+    errno = 0;
+    value = strtoul(text, NULL, 10);
+    magnitude = negative ? 0 - value : value;
+    if (errno == ERANGE || magnitude > UINT32_MAX)
+        return UINT32_MAX;
+    return negative ? 0 - (dbus_uint32_t)magnitude : (dbus_uint32_t)magnitude;
 }
 
 DBusHandlerResult request_pincode(DBusConnection* conn, DBusMessage* msg)

@@ -72,13 +72,21 @@ TEST_F(AgentTest, PasskeyNumbersComeFromTheLeadingDigits)
         {"4294967295", "return u:4294967295"},
         {"4294967296", "return u:4294967295"},
         {"99999999999999999999999", "return u:4294967295"},
+        // A minus negates within 32 bits, as strtoul does where long is 32
+        // bits wide; beyond 32 bits it is the cap again.
+        {"-5", "return u:4294967291"},
+        {"-4294967295", "return u:1"},
+        {"-4294967296", "return u:4294967295"},
+        {"-18446744073709551615", "return u:4294967295"},
     };
     for (const Case& c : cases) {
-        start_agent({c.passkey});
+        start_agent({"--", c.passkey});
         EXPECT_EQ(control.call_agent("RequestPinCode", {Arg::path(device)}),
                   std::string("return s:") + c.passkey);
         EXPECT_EQ(control.call_agent("RequestPasskey", {Arg::path(device)}), c.number) << c.passkey;
-        EXPECT_EQ(stop_agent(SIGINT).status, 0);
+        // Released, it ends at once rather than at its next dispatch timeout.
+        EXPECT_EQ(control.call_agent("Release"), "return");
+        EXPECT_EQ(agent->wait(5s).status, 0);
     }
 }
 
