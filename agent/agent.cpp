@@ -45,14 +45,40 @@ DBusMessage* new_reply(DBusMessage* msg)
     return reply;
 }
 
+// What the four request methods share once their arguments are read: the
+// rejection when every request is refused, else the reply to fill. Without
+// a reply to fill, *result says how the call was handled.
+DBusMessage* begin_answer(DBusConnection* conn, DBusMessage* msg, DBusHandlerResult* result)
+{
+    DBusMessage* reply;
+
+    if (reject) {
+        *result = send_rejection(conn, msg);
+        return NULL;
+    }
+    reply = new_reply(msg);
+    if (!reply)
+        *result = DBUS_HANDLER_RESULT_NEED_MEMORY;
+    return reply;
+}
+
+DBusHandlerResult send_empty_reply(DBusConnection* conn, DBusMessage* msg)
+{
+    DBusMessage* reply = new_reply(msg);
+
+    if (!reply)
+        return DBUS_HANDLER_RESULT_NEED_MEMORY;
+    return send_reply(conn, reply);
+}
+
 // A negative count from the command line is taken as no wait at all.
 void wait_before_answer(void)
 {
     if (delay <= 0)
         return;
     printf("Waiting for %d seconds\n", delay);
-    // The termination handler is installed without SA_RESTART, so a SIGINT
-    // or SIGTERM ends the sleep early and the answer still goes out.
+    // sleep ends early on any handled signal, so a SIGINT or SIGTERM cuts
+    // the wait short and the answer still goes out.
     sleep((unsigned int)delay);
 }
 
@@ -80,6 +106,7 @@ DBusHandlerResult request_pincode(DBusConnection* conn, DBusMessage* msg)
 {
     const char* device;
     DBusMessage* reply;
+    DBusHandlerResult result;
 
     if (!passkey)
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
@@ -87,11 +114,9 @@ DBusHandlerResult request_pincode(DBusConnection* conn, DBusMessage* msg)
         fprintf(stderr, "Invalid arguments for RequestPinCode method");
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
-    if (reject)
-        return send_rejection(conn, msg);
-    reply = new_reply(msg);
+    reply = begin_answer(conn, msg, &result);
     if (!reply)
-        return DBUS_HANDLER_RESULT_NEED_MEMORY;
+        return result;
     printf("Pincode request for device %s\n", device);
     wait_before_answer();
     dbus_message_append_args(reply, DBUS_TYPE_STRING, &passkey, DBUS_TYPE_INVALID);
@@ -102,6 +127,7 @@ DBusHandlerResult request_passkey(DBusConnection* conn, DBusMessage* msg)
 {
     const char* device;
     DBusMessage* reply;
+    DBusHandlerResult result;
     dbus_uint32_t number;
 
     if (!passkey)
@@ -110,11 +136,9 @@ DBusHandlerResult request_passkey(DBusConnection* conn, DBusMessage* msg)
         fprintf(stderr, "Invalid arguments for RequestPasskey method");
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
-    if (reject)
-        return send_rejection(conn, msg);
-    reply = new_reply(msg);
+    reply = begin_answer(conn, msg, &result);
     if (!reply)
-        return DBUS_HANDLER_RESULT_NEED_MEMORY;
+        return result;
     printf("Passkey request for device %s\n", device);
     wait_before_answer();
     number = passkey_number(passkey);
@@ -122,22 +146,22 @@ DBusHandlerResult request_passkey(DBusConnection* conn, DBusMessage* msg)
     return send_reply(conn, reply);
 }
 
+// Malformed calls are reported with RequestPasskey's message text.
 DBusHandlerResult request_confirmation(DBusConnection* conn, DBusMessage* msg)
 {
     const char* device;
     dbus_uint32_t number;
     DBusMessage* reply;
+    DBusHandlerResult result;
 
     if (!dbus_message_get_args(msg, NULL, DBUS_TYPE_OBJECT_PATH, &device,
                                DBUS_TYPE_UINT32, &number, DBUS_TYPE_INVALID)) {
         fprintf(stderr, "Invalid arguments for RequestPasskey method");
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
-    if (reject)
-        return send_rejection(conn, msg);
-    reply = new_reply(msg);
+    reply = begin_answer(conn, msg, &result);
     if (!reply)
-        return DBUS_HANDLER_RESULT_NEED_MEMORY;
+        return result;
     printf("Confirmation request of %u for device %s\n", number, device);
     wait_before_answer();
     return send_reply(conn, reply);
@@ -148,43 +172,34 @@ DBusHandlerResult authorize(DBusConnection* conn, DBusMessage* msg)
     const char* device;
     const char* uuid;
     DBusMessage* reply;
+    DBusHandlerResult result;
 
     if (!dbus_message_get_args(msg, NULL, DBUS_TYPE_OBJECT_PATH, &device,
                                DBUS_TYPE_STRING, &uuid, DBUS_TYPE_INVALID)) {
         fprintf(stderr, "Invalid arguments for Authorize method");
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
-    if (reject)
-        return send_rejection(conn, msg);
-    reply = new_reply(msg);
+    reply = begin_answer(conn, msg, &result);
     if (!reply)
-        return DBUS_HANDLER_RESULT_NEED_MEMORY;
+        return result;
     printf("Authorizing request for %s\n", device);
     return send_reply(conn, reply);
 }
 
 DBusHandlerResult cancel(DBusConnection* conn, DBusMessage* msg)
 {
-    DBusMessage* reply;
-
     puts("Request canceled");
-    reply = new_reply(msg);
-    if (!reply)
-        return DBUS_HANDLER_RESULT_NEED_MEMORY;
-    return send_reply(conn, reply);
+    return send_empty_reply(conn, msg);
 }
 
+// After a termination signal the run is ending anyway, so the release is
+// not announced; it is still answered.
 DBusHandlerResult release(DBusConnection* conn, DBusMessage* msg)
 {
-    DBusMessage* reply;
-
     if (!signal_received)
         fprintf(stderr, "Agent has been released\n");
     agent_released = 1;
-    reply = new_reply(msg);
-    if (!reply)
-        return DBUS_HANDLER_RESULT_NEED_MEMORY;
-    return send_reply(conn, reply);
+    return send_empty_reply(conn, msg);
 }
 
 }  // namespace

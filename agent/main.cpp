@@ -47,7 +47,10 @@ int start_agent(DBusConnection* conn, const char* adapter_path, const struct age
     return register_agent(conn, adapter_path, options->agent_path, options->capability);
 }
 
-// No SA_RESTART: the signal must also cut short a wait before an answer.
+// SA_RESTART would change nothing here: sleep and poll end early on a
+// handled signal either way, which is what cuts a wait before an answer
+// short. libdbus polls again after EINTR, so the loop sees the flag when its
+// dispatch timeout ends.
 void install_signal_handlers(void)
 {
     struct sigaction sa;
