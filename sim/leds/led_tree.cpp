@@ -16,6 +16,23 @@ std::string parent_of(const std::string& path)
     return path.substr(0, path.rfind('/'));
 }
 
+// A last line without a line feed (a write cut short) is kept.
+std::vector<std::string> split_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace
 
 LedTree::LedTree(std::string root, led_desc* table) : mRoot(std::move(root)), mTable(table)
@@ -74,22 +91,6 @@ const char* led_name(int row)
     static const char* const names[LED_COUNT] = {"trackball", "buttons", "amber", "green",
                                                  "blue",      "red",     "screen", "keyboard"};
     return row >= 0 && row < LED_COUNT ? names[row] : "?";
-}
-
-std::vector<std::string> split_lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
 }
 
 }  // namespace sim

@@ -49,9 +49,6 @@ private:
 // Short name of an LED row ("trackball", "amber"...).
 const char* led_name(int row);
 
-// Splits a file's contents at line feeds; a last line without one is kept.
-std::vector<std::string> split_lines(const std::string& text);
-
 }  // namespace sim
 
 #endif
