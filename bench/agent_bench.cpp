@@ -8,16 +8,18 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 // The cost of the agent's answer to RequestPinCode, measured against an
 // org.freedesktop.DBus.Peer.Ping to the same agent connection (answered
-// inside libdbus) in the same run; and the time from SIGINT to the agent's
-// exit, which the 500 ms dispatch timeout bounds.
+// inside libdbus) in the same run; and the time from SIGINT to the loop's
+// end and to the agent's exit, against the 500 ms dispatch timeout.
 
 namespace {
 
@@ -103,35 +105,48 @@ void BM_PinCodeAgainstPing(benchmark::State& state)
 }
 BENCHMARK(BM_PinCodeAgainstPing)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
+// Two figures, because the dispatch timeout bounds only the first: how long
+// the loop takes to notice the flag (marked by UnregisterAgent reaching the
+// daemon, so a little over the true moment), and the whole way to exit,
+// which adds the UnregisterAgent round trip. libdbus polls again with its
+// full timeout after EINTR, so an idle loop notices the flag one whole
+// timeout after the signal, not within it.
 void BM_SigintToExit(benchmark::State& state)
 {
-    double worst = 0;
-    double total = 0;
+    const double dispatch_timeout = 0.5;
     double noticed_total = 0;
+    double noticed_worst = 0;
+    double exit_total = 0;
+    double exit_worst = 0;
     for (auto _ : state) {
         RunningAgent agent = start_agent();
         Clock::time_point signalled = Clock::now();
         agent.child->signal(SIGINT);
-        // The UnregisterAgent reaching the daemon marks the loop's end.
         bench().daemon.wait_for_log("UnregisterAgent /org/pelix/hci0 " + agent.name + " " + agent.path + "\n");
-        noticed_total += seconds_between(signalled, Clock::now());
+        double noticed = seconds_between(signalled, Clock::now());
         host::ProcessResult result = agent.child->wait(5s);
-        double taken = seconds_between(signalled, Clock::now());
+        double exited = seconds_between(signalled, Clock::now());
         if (!result.exited || result.status != 0) {
             state.SkipWithError("agent did not exit cleanly");
             break;
         }
-        state.SetIterationTime(taken);
-        worst = std::max(worst, taken);
-        total += taken;
+        state.SetIterationTime(exited);
+        noticed_total += noticed;
+        noticed_worst = std::max(noticed_worst, noticed);
+        exit_total += exited;
+        exit_worst = std::max(exit_worst, exited);
     }
-    state.counters["mean_ms"] = total / static_cast<double>(state.iterations()) * 1e3;
-    state.counters["worst_ms"] = worst * 1e3;
-    state.counters["to_unregister_ms"] = noticed_total / static_cast<double>(state.iterations()) * 1e3;
-    std::printf("SIGINT to exit: mean %.1f ms, worst %.1f ms; SIGINT to UnregisterAgent at the daemon: "
-                "mean %.1f ms (dispatch bound 500 ms)\n",
-                total / static_cast<double>(state.iterations()) * 1e3, worst * 1e3,
-                noticed_total / static_cast<double>(state.iterations()) * 1e3);
+    double n = static_cast<double>(state.iterations());
+    state.counters["noticed_ms"] = noticed_total / n * 1e3;
+    state.counters["noticed_worst_ms"] = noticed_worst * 1e3;
+    state.counters["noticed_ratio"] = noticed_worst / dispatch_timeout;
+    state.counters["exit_ms"] = exit_total / n * 1e3;
+    state.counters["exit_worst_ms"] = exit_worst * 1e3;
+    std::printf("SIGINT noticed by the loop: mean %.1f ms, worst %.1f ms = %.3f x the 500 ms dispatch "
+                "timeout (libdbus polls again after EINTR)\n"
+                "SIGINT to exit, with UnregisterAgent: mean %.1f ms, worst %.1f ms\n",
+                noticed_total / n * 1e3, noticed_worst * 1e3, noticed_worst / dispatch_timeout,
+                exit_total / n * 1e3, exit_worst * 1e3);
 }
 BENCHMARK(BM_SigintToExit)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
