@@ -26,20 +26,29 @@ sp<IBinder> BpServiceManager::checkService(const String16& name) const
     return reply.readStrongBinder();
 }
 
-// All names come in one reply (a count, then the names), so listing costs
-// one round trip however many services there are.
+// Each reply brings the number of names and as many of them, from the first
+// one asked for, as one reply can carry, so listing usually costs a single
+// round trip. A reply that brings no further name ends the list.
 Vector<String16> BpServiceManager::listServices()
 {
     Vector<String16> names;
-    Parcel data, reply;
-    data.writeInterfaceToken(interfaceName());
-    if (mRemote->transact(LIST_SERVICES_TRANSACTION, data, &reply) != NO_ERROR)
-        return names;
-    int32_t count = 0;
-    if (reply.readInt32(&count) != NO_ERROR)
-        return names;
-    for (int32_t i = 0; i < count && reply.dataAvail() > 0; ++i)
-        names.add(reply.readString16());
+    size_t count = 0;
+    do {
+        Parcel data, reply;
+        data.writeInterfaceToken(interfaceName());
+        data.writeInt32(static_cast<int32_t>(names.size()));
+        int32_t total = 0;
+        if (mRemote->transact(LIST_SERVICES_TRANSACTION, data, &reply) != NO_ERROR ||
+            reply.readInt32(&total) != NO_ERROR || total < 0)
+            break;
+        count = static_cast<size_t>(total);
+        size_t before = names.size();
+        String16 name;
+        while (names.size() < count && reply.readString16(&name) == NO_ERROR)
+            names.add(name);
+        if (names.size() == before)
+            break;
+    } while (names.size() < count);
     return names;
 }
 

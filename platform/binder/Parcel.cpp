@@ -161,13 +161,24 @@ int32_t Parcel::readInt32() const
 
 String16 Parcel::readString16() const
 {
+    String16 text;
+    readString16(&text);
+    return text;
+}
+
+status_t Parcel::readString16(String16* text) const
+{
     size_t start = mDataPos;
     int32_t length = 0;
-    if (readInt32(&length) != NO_ERROR || length == -1)
-        return String16();
+    if (readInt32(&length) != NO_ERROR)
+        return NOT_ENOUGH_DATA;
+    if (length == -1) {
+        *text = String16();
+        return NO_ERROR;
+    }
     if (length < 0) {
         mDataPos = start;
-        return String16();
+        return NOT_ENOUGH_DATA;
     }
     size_t count = static_cast<size_t>(length);
     const uint8_t* at = readPadded((count + 1) * sizeof(char16_t));
@@ -177,14 +188,15 @@ String16 Parcel::readString16() const
     // A string must end in its 0 unit where its length says.
     if (terminator != 0) {
         mDataPos = start;
-        return String16();
+        return NOT_ENOUGH_DATA;
     }
     // Names and descriptors are short: those need no allocation of their own.
     char16_t local[64];
     std::vector<char16_t> large(count < std::size(local) ? 0 : count);
     char16_t* units = large.empty() ? local : large.data();
     std::memcpy(units, at, count * sizeof(char16_t));
-    return String16(units, count);
+    *text = String16(units, count);
+    return NO_ERROR;
 }
 
 sp<IBinder> Parcel::readStrongBinder() const

@@ -4,6 +4,8 @@
 #include <binder/IServiceManager.h>
 #include <binder/Parcel.h>
 
+#include "BinderWire.h"
+
 using android::BpBinder;
 using android::IBinder;
 using android::IServiceManager;
@@ -20,6 +22,12 @@ const String16& interfaceName()
 {
     static const String16 name(IServiceManager::kDescriptor);
     return name;
+}
+
+// Length word, the units and their 0 unit, padded to 4 bytes.
+size_t wireSize(const String16& text)
+{
+    return 4 + (((text.size() + 1) * sizeof(char16_t) + 3) & ~static_cast<size_t>(3));
 }
 
 }  // namespace
@@ -72,9 +80,16 @@ status_t ServiceTable::listServices(const Parcel& data, Parcel* reply) const
 {
     if (!data.enforceInterface(interfaceName()))
         return android::PERMISSION_DENIED;
+    int32_t first = 0;
+    if (data.readInt32(&first) != android::NO_ERROR || first < 0)
+        return android::BAD_VALUE;
     reply->writeInt32(static_cast<int32_t>(mServices.size()));
-    for (const HostedService& service : mServices)
-        reply->writeString16(service.name);
+    // The client asks again, from the first name missing, for what does not fit.
+    for (size_t i = static_cast<size_t>(first); i < mServices.size(); ++i) {
+        if (reply->dataSize() + wireSize(mServices[i].name) > android::kMaxParcelSize)
+            break;
+        reply->writeString16(mServices[i].name);
+    }
     return android::NO_ERROR;
 }
 

@@ -61,6 +61,26 @@ TEST(ServiceList, ScalesToGeneratedServices)
     EXPECT_NE(result.out.find("\n199\tgenerated.199: [tavrin.IGenerated]\n"), std::string::npos);
 }
 
+// Six names of 100000 units each: their list is more than one reply can
+// carry, yet every name is listed.
+TEST(ServiceList, ListLargerThanOneReply)
+{
+    std::vector<std::string> options;
+    std::string expected = "Found 6 services:\n";
+    for (int i = 0; i < 6; ++i) {
+        std::string name = std::to_string(i) + std::string(100000, 'n');
+        options.insert(options.end(), {"--service", name + "=D"});
+        expected += std::to_string(i) + "\t" + name + ": [D]\n";
+    }
+    StandInServiceManager sm(options);
+    ASSERT_TRUE(sm.ready());
+    host::ProcessResult result = runService(sm.socket(), {"list"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "Found 6 services:");
+    // Compared whole but not printed: a difference would fill the screen.
+    EXPECT_TRUE(result.out == expected);
+}
+
 class ServiceCheck : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(sm.ready()); }

@@ -4,12 +4,17 @@
 #include <binder/IServiceManager.h>
 #include <binder/Parcel.h>
 #include <host/temp_dir.h>
+#include <host/unique_fd.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 using android::defaultServiceManager;
 using android::IBinder;
@@ -91,6 +96,36 @@ TEST_F(ServiceManagerClient, DaemonGoneGivesDeadObject)
     Parcel data, reply;
     EXPECT_EQ(echo->transact(IBinder::FIRST_CALL_TRANSACTION, data, &reply), android::DEAD_OBJECT);
     EXPECT_EQ(manager->listServices().size(), 0u);
+}
+
+// A service manager that answers the list request with a huge count and a
+// string whose length runs past the reply: the client must stop there rather
+// than read empty names for ever.
+TEST(ServiceManagerBroken, ListStopsAtAReplyThatBringsNoName)
+{
+    host::TempDir dir("service-test");
+    std::string path = dir.file("broken.sock");
+    host::UniqueFd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener.get(), 1), 0);
+    std::thread daemon([&] {
+        host::UniqueFd client(accept(listener.get(), nullptr, nullptr));
+        uint32_t header[4] = {};
+        recv(client.get(), header, sizeof(header), MSG_WAITALL);
+        std::vector<uint8_t> body(header[3]);
+        recv(client.get(), body.data(), body.size(), MSG_WAITALL);
+        // Status 0 and 12 bytes: the count, then a length of 0x7fffffff units.
+        const uint32_t reply[] = {0, 12, 0x7fffffff, 0x7fffffff, 0x00620061};
+        send(client.get(), reply, sizeof(reply), MSG_NOSIGNAL);
+    });
+    setenv("ANDROID_BINDER_SOCKET", path.c_str(), 1);
+    sp<IServiceManager> manager = defaultServiceManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->listServices().size(), 0u);
+    daemon.join();
 }
 
 }  // namespace

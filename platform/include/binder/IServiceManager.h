@@ -13,6 +13,10 @@ public:
     static constexpr const char* kDescriptor = "android.os.IServiceManager";
 
     // Transaction codes understood by the service manager (handle 0).
+    // CHECK_SERVICE: token, name -> binder record (null when not found).
+    // LIST_SERVICES: token, int32 index of the first name wanted -> int32
+    // number of services, then the names from that index on, as many as
+    // one reply carries.
     enum {
         CHECK_SERVICE_TRANSACTION = IBinder::FIRST_CALL_TRANSACTION + 1,
         LIST_SERVICES_TRANSACTION = IBinder::FIRST_CALL_TRANSACTION + 3,

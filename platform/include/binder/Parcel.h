@@ -52,6 +52,9 @@ public:
     status_t readInt32(int32_t* value) const;
     // 0 when no int32 is left.
     int32_t readInt32() const;
+    // NOT_ENOUGH_DATA, with the position unchanged, for a malformed string;
+    // a null string reads as the empty one.
+    status_t readString16(String16* text) const;
     // The empty string when the parcel holds a null or malformed string here.
     String16 readString16() const;
     // Null for the null reference, for a malformed record and for a local object.
