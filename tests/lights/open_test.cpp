@@ -164,36 +164,10 @@ TEST_F(LightsTest, FirstOpenOpensEveryLedFileOnceForReadingAndWriting)
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(LightsTest, FilesThatCannotBeOpenedAreLoggedAndSkipped)
-{
-    std::string missing_blink = dir.file("missing/red-blink");
-    std::string missing_screen = dir.file("missing/screen");
-    tree->point(LED_RED, blink, missing_blink);
-    tree->point(LED_SCREEN, brightness, missing_screen);
-    tree->point(LED_KEYBOARD, brightness, dir.path());
-
-    int fds = host::count_open_fds();
-    LightDevice backlight = open("backlight");
-    LightDevice keyboard = open("keyboard");
-    EXPECT_EQ(host::count_open_fds(), fds + led_file_count - 3);
-    std::vector<support::LogLine> expected = {
-        {ANDROID_LOG_ERROR, "lights",
-         "init_prop: " + missing_blink + " cannot be opened (No such file or directory)\n"},
-        {ANDROID_LOG_ERROR, "lights",
-         "init_prop: " + missing_screen + " cannot be opened (No such file or directory)\n"},
-        {ANDROID_LOG_ERROR, "lights", "init_prop: " + dir.path() + " cannot be opened (Is a directory)\n"},
-    };
-    EXPECT_EQ(log.lines(), expected);
-
-    EXPECT_EQ(set(backlight, sim::light_request(0xFFFFFFFF)), 0);
-    EXPECT_EQ(set(keyboard, sim::light_request(0xFFFFFFFF)), 0);
-    EXPECT_EQ(access(missing_screen.c_str(), F_OK), -1);
-    EXPECT_EQ(log.lines().size(), expected.size());
-}
-
-// Every slot of every row, the spare one included, pointed at a missing file:
-// the log lines give the order in which the set-up opens a row's files.
-TEST_F(LightsTest, SetUpOpensEachRowsFilesBrightnessBlinkSpareColorPeriod)
+// Every slot of every row, the spare one included, pointed at a file that
+// cannot be opened: the log lines also give the order in which the set-up
+// opens a row's files.
+TEST_F(LightsTest, FilesThatCannotBeOpenedAreLoggedInOrderAndSkipped)
 {
     const std::pair<const char*, sim::LedSlot> slots[] = {
         {"brightness", brightness}, {"blink", blink}, {"spare", &led_desc::spare},
@@ -201,16 +175,28 @@ TEST_F(LightsTest, SetUpOpensEachRowsFilesBrightnessBlinkSpareColorPeriod)
     std::vector<support::LogLine> expected;
     for (int row = 0; row < LED_COUNT; ++row) {
         for (const auto& [name, slot] : slots) {
-            std::string missing = dir.file(std::string("missing/") + sim::led_name(row) + "-" + name);
-            tree->point(row, slot, missing);
-            expected.push_back({ANDROID_LOG_ERROR, "lights",
-                                "init_prop: " + missing + " cannot be opened (No such file or directory)\n"});
+            std::string path = dir.file(std::string("missing/") + sim::led_name(row) + "-" + name);
+            std::string error = "No such file or directory";
+            if (row == LED_KEYBOARD && slot == brightness) {
+                path = dir.path();
+                error = "Is a directory";
+            }
+            tree->point(row, slot, path);
+            expected.push_back(
+                {ANDROID_LOG_ERROR, "lights", "init_prop: " + path + " cannot be opened (" + error + ")\n"});
         }
     }
+    int fds = host::count_open_fds();
     LightDevice backlight = open("backlight");
-    ASSERT_TRUE(backlight);
+    LightDevice keyboard = open("keyboard");
+    ASSERT_TRUE(backlight && keyboard);
+    EXPECT_EQ(host::count_open_fds(), fds);
     EXPECT_EQ(log.lines(), expected);
+
     EXPECT_EQ(set(backlight, sim::light_request(0xFFFFFFFF)), 0);
+    EXPECT_EQ(set(keyboard, sim::light_request(0xFFFFFFFF)), 0);
+    EXPECT_EQ(access(tree->file(LED_SCREEN, brightness).c_str(), F_OK), -1);
+    EXPECT_EQ(log.lines().size(), expected.size());
 }
 
 TEST_F(LightsTest, ConcurrentFirstOpensRunTheSetUpOnce)
