@@ -1,0 +1,124 @@
+#include "platform_callbacks.h"
+
+#include <tavrin/preview_window.h>
+
+#include <cstdlib>
+
+namespace camera_test {
+
+namespace {
+
+// A block as the service hands it out: the record and its data, freed by release.
+struct ServiceBlock {
+    camera_memory_t memory;
+    PlatformCallbacks* owner;
+};
+
+}  // namespace
+
+uint64_t fnv1a(const uint8_t* bytes, size_t size)
+{
+    return tavrin::PreviewWindow::checksum(bytes, size);
+}
+
+PlatformCallbacks::~PlatformCallbacks() = default;
+
+void PlatformCallbacks::give_to(camera_device_t* device, bool notify, bool data, bool memory)
+{
+    device->ops->set_callbacks(device, notify ? notify_cb : nullptr, data ? data_cb : nullptr,
+                               data_cb_timestamp, memory ? get_memory : nullptr, this);
+}
+
+void PlatformCallbacks::notify_cb(int32_t type, int32_t ext1, int32_t ext2, void* user)
+{
+    auto* self = static_cast<PlatformCallbacks*>(user);
+    std::lock_guard<std::mutex> lock(self->mMutex);
+    self->mNotifies.push_back({type, ext1, ext2, user});
+}
+
+void PlatformCallbacks::data_cb(int32_t type, const camera_memory_t* block, unsigned index,
+                                camera_frame_metadata_t* metadata, void* user)
+{
+    auto* self = static_cast<PlatformCallbacks*>(user);
+    Data call{type, block, index, metadata, user, {}, 0};
+    if (block && block->data) {
+        const auto* bytes = static_cast<const uint8_t*>(block->data);
+        call.checksum = fnv1a(bytes, block->size);
+        if (self->mKeepBytes)
+            call.bytes.assign(bytes, bytes + block->size);
+    }
+    std::lock_guard<std::mutex> lock(self->mMutex);
+    self->mData.push_back(std::move(call));
+    self->mEvents.push_back("data_cb");
+}
+
+void PlatformCallbacks::data_cb_timestamp(int64_t, int32_t, const camera_memory_t*, unsigned,
+                                          void* user)
+{
+    auto* self = static_cast<PlatformCallbacks*>(user);
+    std::lock_guard<std::mutex> lock(self->mMutex);
+    ++self->mTimestampCalls;
+}
+
+camera_memory_t* PlatformCallbacks::get_memory(int fd, size_t size, unsigned count, void* user)
+{
+    auto* self = static_cast<PlatformCallbacks*>(user);
+    std::lock_guard<std::mutex> lock(self->mMutex);
+    self->mRequests.push_back({fd, size, count, user});
+    self->mEvents.push_back("get_memory");
+    if (self->mRefuseMemory)
+        return nullptr;
+    auto* block = new ServiceBlock{{std::malloc(size * count), size * count, nullptr, release_block}, self};
+    ++self->mOutstanding;
+    return &block->memory;
+}
+
+void PlatformCallbacks::release_block(camera_memory_t* memory)
+{
+    auto* block = reinterpret_cast<ServiceBlock*>(memory);
+    {
+        std::lock_guard<std::mutex> lock(block->owner->mMutex);
+        block->owner->mEvents.push_back("release");
+        --block->owner->mOutstanding;
+    }
+    std::free(memory->data);
+    delete block;
+}
+
+std::vector<PlatformCallbacks::Notify> PlatformCallbacks::notifies() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mNotifies;
+}
+
+std::vector<PlatformCallbacks::Data> PlatformCallbacks::data() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mData;
+}
+
+std::vector<PlatformCallbacks::MemoryRequest> PlatformCallbacks::memory_requests() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mRequests;
+}
+
+int PlatformCallbacks::timestamp_calls() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mTimestampCalls;
+}
+
+std::vector<std::string> PlatformCallbacks::events() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mEvents;
+}
+
+int PlatformCallbacks::blocks_outstanding() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mOutstanding;
+}
+
+}  // namespace camera_test
