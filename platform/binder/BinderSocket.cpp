@@ -34,12 +34,9 @@ bool BinderSocket::connectLocked()
 {
     if (mFd >= 0)
         return true;
-    std::string path = binderSocketPath();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path))
+    sockaddr_un address;
+    if (!makeSocketAddress(binderSocketPath(), &address))
         return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace android {
 
@@ -11,6 +12,16 @@ std::string binderSocketPath()
 {
     const char* path = std::getenv("ANDROID_BINDER_SOCKET");
     return path && *path ? path : "/tmp/tavrin-binder.sock";
+}
+
+bool makeSocketAddress(const std::string& path, sockaddr_un* address)
+{
+    *address = sockaddr_un{};
+    address->sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address->sun_path))
+        return false;
+    std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
+    return true;
 }
 
 bool sendAll(int fd, const void* bytes, size_t length)

@@ -1,6 +1,8 @@
 #ifndef TAVRIN_BINDER_WIRE_H
 #define TAVRIN_BINDER_WIRE_H
 
+#include <sys/un.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +32,9 @@ constexpr size_t kMaxParcelSize = 1 << 20;
 
 // ANDROID_BINDER_SOCKET, or "/tmp/tavrin-binder.sock".
 std::string binderSocketPath();
+
+// False when the path does not fit a socket address.
+bool makeSocketAddress(const std::string& path, sockaddr_un* address);
 
 // Whole-buffer socket I/O; false when the peer is gone or the socket failed.
 bool sendAll(int fd, const void* bytes, size_t length);

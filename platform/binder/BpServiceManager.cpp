@@ -4,22 +4,12 @@
 
 namespace android {
 
-namespace {
-
-const String16& interfaceName()
-{
-    static const String16 name(IServiceManager::kDescriptor);
-    return name;
-}
-
-}  // namespace
-
 BpServiceManager::BpServiceManager(const sp<IBinder>& remote) : mRemote(remote) {}
 
 sp<IBinder> BpServiceManager::checkService(const String16& name) const
 {
     Parcel data, reply;
-    data.writeInterfaceToken(interfaceName());
+    data.writeInterfaceToken(interfaceDescriptor());
     data.writeString16(name);
     if (mRemote->transact(CHECK_SERVICE_TRANSACTION, data, &reply) != NO_ERROR)
         return nullptr;
@@ -35,7 +25,7 @@ Vector<String16> BpServiceManager::listServices()
     size_t count = 0;
     do {
         Parcel data, reply;
-        data.writeInterfaceToken(interfaceName());
+        data.writeInterfaceToken(interfaceDescriptor());
         data.writeInt32(static_cast<int32_t>(names.size()));
         int32_t total = 0;
         if (mRemote->transact(LIST_SERVICES_TRANSACTION, data, &reply) != NO_ERROR ||

@@ -7,6 +7,12 @@
 
 namespace android {
 
+const String16& IServiceManager::interfaceDescriptor()
+{
+    static const String16 name("android.os.IServiceManager");
+    return name;
+}
+
 sp<IServiceManager> defaultServiceManager()
 {
     if (!BinderSocket::process().connect())

@@ -29,16 +29,6 @@ void requestStop(int)
     gStopRequested = 1;
 }
 
-bool makeAddress(const std::string& path, sockaddr_un* address)
-{
-    *address = sockaddr_un{};
-    address->sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address->sun_path))
-        return false;
-    std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
 bool someoneListens(const sockaddr_un& address)
 {
     host::UniqueFd probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -83,7 +73,7 @@ bool Server::listen(const std::string& path)
 {
     catchStopSignals();
     sockaddr_un address;
-    if (!makeAddress(path, &address)) {
+    if (!android::makeSocketAddress(path, &address)) {
         std::fprintf(stderr, "servicemanager: socket path too long: %s\n", path.c_str());
         return false;
     }

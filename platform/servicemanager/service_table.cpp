@@ -18,12 +18,6 @@ namespace servicemanager {
 
 namespace {
 
-const String16& interfaceName()
-{
-    static const String16 name(IServiceManager::kDescriptor);
-    return name;
-}
-
 // Length word, the units and their 0 unit, padded to 4 bytes.
 size_t wireSize(const String16& text)
 {
@@ -56,7 +50,7 @@ status_t ServiceTable::transactManager(uint32_t code, const Parcel& data, Parcel
 {
     switch (code) {
     case IBinder::INTERFACE_TRANSACTION:
-        return reply->writeString16(interfaceName());
+        return reply->writeString16(IServiceManager::interfaceDescriptor());
     case IServiceManager::CHECK_SERVICE_TRANSACTION:
         return checkService(data, reply);
     case IServiceManager::LIST_SERVICES_TRANSACTION:
@@ -68,7 +62,7 @@ status_t ServiceTable::transactManager(uint32_t code, const Parcel& data, Parcel
 
 status_t ServiceTable::checkService(const Parcel& data, Parcel* reply) const
 {
-    if (!data.enforceInterface(interfaceName()))
+    if (!data.enforceInterface(IServiceManager::interfaceDescriptor()))
         return android::PERMISSION_DENIED;
     auto found = mHandles.find(data.readString16());
     if (found == mHandles.end() || mServices[found->second - 1].kind == ServiceKind::Dead)
@@ -78,7 +72,7 @@ status_t ServiceTable::checkService(const Parcel& data, Parcel* reply) const
 
 status_t ServiceTable::listServices(const Parcel& data, Parcel* reply) const
 {
-    if (!data.enforceInterface(interfaceName()))
+    if (!data.enforceInterface(IServiceManager::interfaceDescriptor()))
         return android::PERMISSION_DENIED;
     int32_t first = 0;
     if (data.readInt32(&first) != android::NO_ERROR || first < 0)

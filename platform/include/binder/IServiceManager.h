@@ -10,7 +10,8 @@ namespace android {
 // The registry of named services.
 class IServiceManager : public RefBase {
 public:
-    static constexpr const char* kDescriptor = "android.os.IServiceManager";
+    // "android.os.IServiceManager", the name in every request's token.
+    static const String16& interfaceDescriptor();
 
     // Transaction codes understood by the service manager (handle 0).
     // CHECK_SERVICE: token, name -> binder record (null when not found).
