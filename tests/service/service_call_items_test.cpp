@@ -38,11 +38,7 @@ protected:
     {
         std::vector<std::string> args{"call", "echo", "1"};
         args.insert(args.end(), items.begin(), items.end());
-        host::ProcessResult result = runService(sm.socket(), args);
-        EXPECT_TRUE(result.exited);
-        EXPECT_EQ(result.status, status);
-        EXPECT_EQ(result.out, out);
-        EXPECT_EQ(result.err, err);
+        expectRun(runService(sm.socket(), args), status, out, err);
     }
 
     StandInServiceManager sm;

@@ -11,11 +11,7 @@ protected:
     void expectOutput(const std::vector<std::string>& args, int status, const std::string& out,
                       const std::string& err = "")
     {
-        host::ProcessResult result = runService(sm.socket(), args);
-        EXPECT_TRUE(result.exited);
-        EXPECT_EQ(result.status, status);
-        EXPECT_EQ(result.out, out);
-        EXPECT_EQ(result.err, err);
+        expectRun(runService(sm.socket(), args), status, out, err);
     }
 
     StandInServiceManager sm;

@@ -4,20 +4,11 @@
 
 namespace {
 
-void expectOutput(const host::ProcessResult& result, int status, const std::string& out,
-                  const std::string& err = "")
-{
-    EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.status, status);
-    EXPECT_EQ(result.out, out);
-    EXPECT_EQ(result.err, err);
-}
-
 TEST(ServiceList, NoServicesGivesTheHeaderAlone)
 {
     StandInServiceManager sm(std::vector<std::string>{});
     ASSERT_TRUE(sm.ready());
-    expectOutput(runService(sm.socket(), {"list"}), 0, "Found 0 services:\n");
+    expectRun(runService(sm.socket(), {"list"}), 0, "Found 0 services:\n");
 }
 
 // Names in registration order; the dead one and those whose descriptor query
@@ -34,8 +25,8 @@ TEST(ServiceList, ListsEveryServiceWithItsDescriptor)
         "3\tgone: []\n"
         "4\tmute: []\n"
         "5\tempty: []\n";
-    expectOutput(runService(sm.socket(), {"list"}), 0, expected);
-    expectOutput(runService(sm.socket(), {"list", "extra"}), 0, expected);
+    expectRun(runService(sm.socket(), {"list"}), 0, expected);
+    expectRun(runService(sm.socket(), {"list", "extra"}), 0, expected);
 }
 
 // One byte per UTF-16 unit: U+1F600 is two units, both beyond ASCII; a text
@@ -45,7 +36,7 @@ TEST(ServiceList, UnitsBeyondAsciiRepeatTheByteBefore)
     StandInServiceManager sm({"--service", "a\xF0\x9F\x98\x80" "b=\xE2\x82\xAC" "x\xC3\xA9",
                               "--service", "\xC3\xA9\xC3\xA9=d"});
     ASSERT_TRUE(sm.ready());
-    expectOutput(runService(sm.socket(), {"list"}), 0,
+    expectRun(runService(sm.socket(), {"list"}), 0,
                  "Found 2 services:\n"
                  "0\taaab: [?xx]\n"
                  "1\t??: [d]\n");
@@ -89,16 +80,16 @@ protected:
 
 TEST_F(ServiceCheck, FoundAndNotFoundAreBothAnswers)
 {
-    expectOutput(runService(sm.socket(), {"check", "echo"}), 0, "Service echo: found\n");
-    expectOutput(runService(sm.socket(), {"check", "café"}), 0, "Service café: found\n");
-    expectOutput(runService(sm.socket(), {"check", "nobody"}), 0, "Service nobody: not found\n");
-    expectOutput(runService(sm.socket(), {"check", "gone"}), 0, "Service gone: not found\n");
-    expectOutput(runService(sm.socket(), {"check", "echo", "extra"}), 0, "Service echo: found\n");
+    expectRun(runService(sm.socket(), {"check", "echo"}), 0, "Service echo: found\n");
+    expectRun(runService(sm.socket(), {"check", "café"}), 0, "Service café: found\n");
+    expectRun(runService(sm.socket(), {"check", "nobody"}), 0, "Service nobody: not found\n");
+    expectRun(runService(sm.socket(), {"check", "gone"}), 0, "Service gone: not found\n");
+    expectRun(runService(sm.socket(), {"check", "echo", "extra"}), 0, "Service echo: found\n");
 }
 
 TEST_F(ServiceCheck, MissingNameWritesUsage)
 {
-    expectOutput(runService(sm.socket(), {"check"}), 10, kUsage,
+    expectRun(runService(sm.socket(), {"check"}), 10, kUsage,
                  "service: No service specified for check\n");
 }
 

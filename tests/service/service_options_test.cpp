@@ -10,11 +10,7 @@ protected:
 
     void expectUsageOnly(const std::vector<std::string>& args, const std::string& err = "")
     {
-        host::ProcessResult result = runService(sm.socket(), args);
-        EXPECT_TRUE(result.exited);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.out, kUsage);
-        EXPECT_EQ(result.err, err);
+        expectRun(runService(sm.socket(), args), 0, kUsage, err);
     }
 
     StandInServiceManager sm;
@@ -42,10 +38,8 @@ TEST_F(ServiceOptions, UnknownOptionWritesUsage)
 TEST_F(ServiceOptions, UnknownCommandWordIsRefused)
 {
     for (const char* word : {"lists", "LIST", "Check", ""}) {
-        host::ProcessResult result = runService(sm.socket(), {word, "echo"});
-        EXPECT_EQ(result.status, 10) << word;
-        EXPECT_EQ(result.out, kUsage) << word;
-        EXPECT_EQ(result.err, std::string("service: Unknown command ") + word + "\n");
+        expectRun(runService(sm.socket(), {word, "echo"}), 10, kUsage,
+                  std::string("service: Unknown command ") + word + "\n");
     }
 }
 
@@ -54,11 +48,8 @@ TEST(ServiceWithoutServiceManager, EndsWithStatus20)
     host::TempDir dir("service-test");
     for (std::vector<std::string> args :
          {std::vector<std::string>{"list"}, {"-h"}, {}, {"call", "echo", "1"}}) {
-        host::ProcessResult result = runService(dir.file("nobody.sock"), args);
-        EXPECT_TRUE(result.exited);
-        EXPECT_EQ(result.status, 20);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "service: Unable to get default service manager!\n");
+        expectRun(runService(dir.file("nobody.sock"), args), 20, "",
+                  "service: Unable to get default service manager!\n");
     }
 }
 

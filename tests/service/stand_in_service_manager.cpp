@@ -1,5 +1,7 @@
 #include "stand_in_service_manager.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -29,6 +31,15 @@ host::ProcessResult runService(const std::string& socket, const std::vector<std:
     process.env = {"ANDROID_BINDER_SOCKET=" + socket};
     process.timeout = 10s;
     return host::run_process(argv, process);
+}
+
+void expectRun(const host::ProcessResult& result, int status, const std::string& out,
+               const std::string& err)
+{
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, status);
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, err);
 }
 
 const char* const kUsage =

@@ -34,6 +34,10 @@ private:
 // Runs bin/service with the arguments against the socket.
 host::ProcessResult runService(const std::string& socket, const std::vector<std::string>& args);
 
+// Expects a run that exited with the status and wrote exactly out and err.
+void expectRun(const host::ProcessResult& result, int status, const std::string& out,
+               const std::string& err = "");
+
 // The seven lines of the usage text.
 extern const char* const kUsage;
 
