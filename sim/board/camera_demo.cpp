@@ -2,19 +2,26 @@
 
 #include <hardware/camera.h>
 #include <host/temp_dir.h>
+#include <image/png_file.h>
 #include <libcamera_sim/control.h>
 #include <tavrin/log_capture.h>
+#include <tavrin/preview_window.h>
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The camera module as the camera service drives it on the phone: the
 // cameras listed, one opened, a few operations, closed, with the module's own
-// log and what reached the (simulated) legacy camera library.
+// log and what reached the (simulated) legacy camera library; then a preview
+// of a few seconds into a window, with a picture taken, the last frame and the
+// picture left as files.
 
 namespace {
 
@@ -107,6 +114,150 @@ bool run_device(ModuleLog& log, camera_device_t* device)
     return ok;
 }
 
+// The camera service's callbacks: notices counted, the picture kept.
+struct ServiceCallbacks {
+    std::mutex mutex;
+    std::vector<int32_t> notices;
+    std::vector<uint8_t> picture;
+    int blocks_out = 0;
+
+    static void notify(int32_t type, int32_t, int32_t, void* user)
+    {
+        auto* self = static_cast<ServiceCallbacks*>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->notices.push_back(type);
+    }
+
+    static void data(int32_t type, const camera_memory_t* block, unsigned, camera_frame_metadata_t*,
+                     void* user)
+    {
+        auto* self = static_cast<ServiceCallbacks*>(user);
+        if (type != CAMERA_MSG_COMPRESSED_IMAGE || !block || !block->data)
+            return;
+        const auto* bytes = static_cast<const uint8_t*>(block->data);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->picture.assign(bytes, bytes + block->size);
+    }
+
+    static void release(camera_memory_t* block)
+    {
+        auto* self = static_cast<ServiceCallbacks*>(block->handle);
+        {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            --self->blocks_out;
+        }
+        std::free(block->data);
+        std::free(block);
+    }
+
+    static camera_memory_t* get_memory(int, size_t size, unsigned count, void* user)
+    {
+        auto* self = static_cast<ServiceCallbacks*>(user);
+        auto* block = static_cast<camera_memory_t*>(std::calloc(1, sizeof(camera_memory_t)));
+        if (!block)
+            return nullptr;
+        *block = {std::malloc(size * count), size * count, self, release};
+        std::lock_guard<std::mutex> lock(self->mutex);
+        ++self->blocks_out;
+        return block;
+    }
+};
+
+std::string list_value(const std::string& parameters, const std::string& key)
+{
+    size_t at = parameters.find(key + "=");
+    if (at == std::string::npos)
+        return "(none)";
+    at += key.size() + 1;
+    return parameters.substr(at, parameters.find(';', at) - at);
+}
+
+const char library_preview_sizes[] = "800x480";
+
+bool run_preview(ModuleLog& log, const camera_module_t* module, const std::string& out_dir)
+{
+    libcamera_sim::set_initial_parameters(
+        "picture-format=jpeg;picture-size=800x480;preview-format=yuv420sp;"
+        "preview-frame-rate=30;preview-size=800x480;preview-size-values=" +
+        std::string(library_preview_sizes));
+    libcamera_sim::set_frame_rate(30);
+    hw_device_t* opened = nullptr;
+    int status = module->common.methods->open(&module->common, "0", &opened);
+    board::say("  preview: open camera \"0\" again, preview size 800x480 -> %d", status);
+    log.show_new();
+    if (status != 0)
+        return false;
+    auto* device = reinterpret_cast<camera_device_t*>(opened);
+    camera_device_ops_t* ops = device->ops;
+    bool ok = true;
+
+    ServiceCallbacks service;
+    ops->set_callbacks(device, ServiceCallbacks::notify, ServiceCallbacks::data, nullptr,
+                       ServiceCallbacks::get_memory, &service);
+    step(log, "set_callbacks(service's notify, data, get_memory)");
+    ops->enable_msg_type(device, CAMERA_MSG_SHUTTER | CAMERA_MSG_COMPRESSED_IMAGE);
+    step(log, "enable_msg_type(SHUTTER | COMPRESSED_IMAGE)");
+
+    char* parameters = ops->get_parameters(device);
+    step(log, "get_parameters()");
+    if (parameters) {
+        board::say("      the service is shown preview sizes %s (the library itself offers %s)",
+                   list_value(parameters, "preview-size-values").c_str(), library_preview_sizes);
+        ops->put_parameters(device, parameters);
+    }
+
+    tavrin::PreviewWindow window;
+    ok &= step(log, "set_preview_window(a window of gralloc buffers)",
+               ops->set_preview_window(device, window.ops()), 0);
+    ok &= step(log, "start_preview()", ops->start_preview(device), 0);
+    board::say("    previewing for 2.5 seconds at 30 frames a second...");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ok &= step(log, "take_picture()", ops->take_picture(device), 0);
+    ops->stop_preview(device);
+    step(log, "stop_preview()");
+
+    size_t queued = libcamera_sim::queued_frames(0).size();
+    size_t shown = window.frame_count();
+    board::say("    the library queued %zu frames on the overlay; the window received %zu, "
+               "each %dx%d, format %d", queued, shown, window.width(), window.height(), window.format());
+    ok &= shown > 0 && shown == queued;
+
+    const std::string png_file = out_dir + "/camera-preview-last-frame.png";
+    std::vector<uint8_t> last = window.last_frame_bytes();
+    std::string error;
+    if (image::write_nv21_png(png_file, last.data(), last.size(), window.width(), window.height(), &error)) {
+        board::say("    last preview frame saved as %s", png_file.c_str());
+    } else {
+        board::say("    last preview frame could not be saved: %s", error.c_str());
+        ok = false;
+    }
+
+    std::vector<uint8_t> picture;
+    std::vector<int32_t> notices;
+    {
+        std::lock_guard<std::mutex> lock(service.mutex);
+        picture = service.picture;
+        notices = service.notices;
+    }
+    board::say("    the service got %zu notice(s)%s and a picture of %zu bytes; platform blocks "
+               "still held: %d", notices.size(),
+               notices.size() == 1 && notices[0] == CAMERA_MSG_SHUTTER ? " (the shutter)" : "",
+               picture.size(), service.blocks_out);
+    const std::string jpeg_file = out_dir + "/camera-picture.jpg";
+    if (!picture.empty() && host::write_file(jpeg_file, std::string(picture.begin(), picture.end()))) {
+        board::say("    picture saved as %s", jpeg_file.c_str());
+    } else {
+        board::say("    no picture to save");
+        ok = false;
+    }
+    ok &= service.blocks_out == 0;
+
+    ops->release(device);
+    step(log, "release()");
+    ok &= step(log, "close", device->common.close(&device->common), 0);
+    return ok;
+}
+
 bool run(const std::string& out_dir)
 {
     libcamera_sim::reset();
@@ -164,8 +315,9 @@ bool run(const std::string& out_dir)
 
     const std::string log_file = out_dir + "/camera-module.log";
     const std::string calls_file = out_dir + "/camera-legacy-calls.txt";
-    ok &= host::write_file(log_file, log.text());
     ok &= host::write_file(calls_file, calls);
+    ok &= run_preview(log, module, out_dir);
+    ok &= host::write_file(log_file, log.text());
     board::say("  module log saved in %s, legacy calls in %s", log_file.c_str(), calls_file.c_str());
     return ok;
 }
