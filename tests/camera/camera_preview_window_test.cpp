@@ -96,10 +96,11 @@ TEST_F(CameraPreviewWindow, SetupSizesTheWindowAndHandsTheLegacyObjectAnOverlay)
                                }));
     sp<android::Overlay> overlay = libcamera_sim::overlay(0);
     ASSERT_NE(overlay, nullptr);
+    const int object = libcamera_sim::made_objects().back().object;
     EXPECT_EQ(libcamera_sim::calls(),
               (std::vector<libcamera_sim::Call>{
-                  {0, 1, Op::getParameters, {}, {}},
-                  {0, 1, Op::setOverlay, {reinterpret_cast<intptr_t>(overlay.get())}, {}}}));
+                  {0, object, Op::getParameters, {}, {}},
+                  {0, object, Op::setOverlay, {reinterpret_cast<intptr_t>(overlay.get())}, {}}}));
 }
 
 TEST_F(CameraPreviewWindow, EverySetupMakesANewOverlay)
