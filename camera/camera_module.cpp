@@ -11,7 +11,7 @@ static hw_module_methods_t camera_module_methods = {camera_device_open};
 
 // The descriptor the camera service finds through the module loader.
 extern "C" {
-camera_module_t HMI = {
+CAMERA_EXPORT camera_module_t HMI = {
     {
         HARDWARE_MODULE_TAG,
         1,

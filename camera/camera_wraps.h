@@ -8,24 +8,21 @@
 
 // What the module hands the legacy library to call back through: the three
 // callbacks given to setCallbacks and the three hooks of the Overlay given to
-// setOverlay. Every cookie is the device's camera_device_state. Internal to
-// the module: the library reaches them only through the pointers it is given.
-#define CAMERA_HIDDEN __attribute__((visibility("hidden")))
+// setOverlay. Every cookie is the device's camera_device_state. Not exported:
+// the library reaches them only through the pointers it is given.
 
-CAMERA_HIDDEN void wrap_notify_callback(int32_t msg_type, int32_t ext1, int32_t ext2, void* cookie);
-CAMERA_HIDDEN void wrap_data_callback(int32_t msg_type, const android::sp<android::IMemory>& data,
-                                      void* cookie);
-CAMERA_HIDDEN void wrap_data_callback_timestamp(int64_t timestamp, int32_t msg_type,
-                                                const android::sp<android::IMemory>& data,
-                                                void* cookie);
+void wrap_notify_callback(int32_t msg_type, int32_t ext1, int32_t ext2, void* cookie);
+void wrap_data_callback(int32_t msg_type, const android::sp<android::IMemory>& data, void* cookie);
+void wrap_data_callback_timestamp(int64_t timestamp, int32_t msg_type,
+                                  const android::sp<android::IMemory>& data, void* cookie);
 
 // A fresh platform block from the device's get_memory holding a copy of the
 // legacy block, or null (no get_memory, or no block to be had).
-CAMERA_HIDDEN camera_memory_t* wrap_memory_data(struct camera_device_state* state,
-                                                const android::sp<android::IMemory>& data);
+camera_memory_t* wrap_memory_data(struct camera_device_state* state,
+                                  const android::sp<android::IMemory>& data);
 
-CAMERA_HIDDEN void wrap_set_fd_hook(void* cookie, int fd);
-CAMERA_HIDDEN void wrap_set_crop_hook(void* cookie, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
-CAMERA_HIDDEN void wrap_queue_buffer_hook(void* cookie, void* buffer);
+void wrap_set_fd_hook(void* cookie, int fd);
+void wrap_set_crop_hook(void* cookie, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
+void wrap_queue_buffer_hook(void* cookie, void* buffer);
 
 #endif

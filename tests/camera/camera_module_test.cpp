@@ -1,10 +1,15 @@
 #include "camera_module_fixture.h"
 
 #include <hardware/camera.h>
+#include <host/process.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include <dlfcn.h>
 
@@ -79,20 +84,30 @@ TEST_F(CameraModule, CameraInfoRefusesANullRecord)
     EXPECT_TRUE(libcamera_sim::calls().empty());
 }
 
-TEST_F(CameraModule, DeviceOperationsAreExportedUnderTheirOwnNamesButPutParameters)
+// The dynamic symbol table holds HMI and the device operations, except
+// put_parameters, and nothing else: no wrapper, hook, table or helper of the
+// module can be bound to by name from outside.
+TEST_F(CameraModule, ExportsExactlyHMIAndTheDeviceOperationsButPutParameters)
 {
-    for (const char* name :
-         {"camera_get_number_of_cameras", "camera_get_camera_info", "camera_device_open",
-          "camera_device_close", "camera_set_preview_window", "camera_set_callbacks",
-          "camera_enable_msg_type", "camera_disable_msg_type", "camera_msg_type_enabled",
-          "camera_start_preview", "camera_stop_preview", "camera_preview_enabled",
-          "camera_store_meta_data_in_buffers", "camera_start_recording", "camera_stop_recording",
-          "camera_recording_enabled", "camera_release_recording_frame", "camera_auto_focus",
-          "camera_cancel_auto_focus", "camera_take_picture", "camera_cancel_picture",
-          "camera_set_parameters", "camera_get_parameters", "camera_send_command",
-          "camera_release", "camera_dump"})
-        EXPECT_NE(dlsym(mModule->common.dso, name), nullptr) << name;
-    EXPECT_EQ(dlsym(mModule->common.dso, "camera_put_parameters"), nullptr);
+    Dl_info where = {};
+    ASSERT_NE(dladdr(mModule, &where), 0);
+    host::ProcessResult nm =
+        host::run_process({TAVRIN_NM, "-D", "--defined-only", "--format=just-symbols", where.dli_fname});
+    ASSERT_TRUE(nm.exited && nm.status == 0) << nm.err;
+    std::istringstream lines(nm.out);
+    std::set<std::string> exported{std::istream_iterator<std::string>(lines), {}};
+
+    const std::set<std::string> expected = {
+        "HMI", "camera_set_preview_window", "camera_set_callbacks", "camera_enable_msg_type",
+        "camera_disable_msg_type", "camera_msg_type_enabled", "camera_start_preview",
+        "camera_stop_preview", "camera_preview_enabled", "camera_store_meta_data_in_buffers",
+        "camera_start_recording", "camera_stop_recording", "camera_recording_enabled",
+        "camera_release_recording_frame", "camera_auto_focus", "camera_cancel_auto_focus",
+        "camera_take_picture", "camera_cancel_picture", "camera_set_parameters",
+        "camera_get_parameters", "camera_send_command", "camera_release", "camera_dump"};
+    EXPECT_EQ(exported, expected);
+    for (const std::string& name : expected)
+        EXPECT_NE(dlsym(mModule->common.dso, name.c_str()), nullptr) << name;
 }
 
 }  // namespace
