@@ -39,9 +39,7 @@ protected:
     void SetUp() override
     {
         CameraModuleTest::SetUp();
-        Opened opened = open("0");
-        ASSERT_EQ(opened.status, 0);
-        mDevice = opened.device;
+        open_device();
         mHeap = new android::MemoryHeapBase(8192, 0, "legacy");
         auto* bytes = static_cast<uint8_t*>(mHeap->getBase());
         for (size_t i = 0; i < mHeap->getSize(); ++i)
@@ -64,14 +62,14 @@ protected:
         return text;
     }
 
-    camera_device_t* mDevice = nullptr;
     sp<android::MemoryHeapBase> mHeap;
     sp<CountingMemory> mBlock;
     PlatformCallbacks mPlatform;
 };
 
-TEST_F(CameraCallbacks, SetCallbacksRegistersTheWrappersWithTheDeviceAsCookie)
+TEST_F(CameraCallbacks, SetCallbacksRegistersTheSameWrappersWithTheDeviceAsCookieEveryTime)
 {
+    std::vector<int64_t> first;
     for (int round = 0; round < 2; ++round) {
         clear_records();
         mPlatform.give_to(mDevice);
@@ -84,7 +82,31 @@ TEST_F(CameraCallbacks, SetCallbacksRegistersTheWrappersWithTheDeviceAsCookie)
         EXPECT_NE(calls[0].args[1], 0);
         EXPECT_NE(calls[0].args[2], 0);
         EXPECT_EQ(calls[0].args[3], reinterpret_cast<intptr_t>(mDevice));
+        if (round == 0)
+            first = calls[0].args;
+        else
+            EXPECT_EQ(calls[0].args, first);
     }
+}
+
+// Each call stores all five values as given: null callbacks replace the
+// earlier ones instead of leaving them in place.
+TEST_F(CameraCallbacks, ALaterSetCallbacksReplacesAllFiveValuesEvenWithNulls)
+{
+    PlatformCallbacks later;
+    mPlatform.give_to(mDevice);
+    later.give_to(mDevice, false, false, false);
+    ASSERT_TRUE(libcamera_sim::notify(0, CAMERA_MSG_SHUTTER, 0, 0));
+    ASSERT_TRUE(libcamera_sim::deliver_data(0, CAMERA_MSG_COMPRESSED_IMAGE, mBlock));
+    EXPECT_TRUE(mPlatform.notifies().empty());
+    EXPECT_TRUE(mPlatform.data().empty());
+    EXPECT_TRUE(mPlatform.memory_requests().empty());
+    EXPECT_EQ(libcamera_sim::calls_of(Op::setCallbacks).size(), 2u);
+
+    later.give_to(mDevice);
+    ASSERT_TRUE(libcamera_sim::notify(0, CAMERA_MSG_SHUTTER, 5, 6));
+    EXPECT_EQ(later.notifies(),
+              (std::vector<PlatformCallbacks::Notify>{{CAMERA_MSG_SHUTTER, 5, 6, later.user()}}));
 }
 
 TEST_F(CameraCallbacks, SetCallbacksOnNoDeviceLeavesTheLegacyObjectAlone)

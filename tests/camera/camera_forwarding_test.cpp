@@ -20,18 +20,13 @@ protected:
     void SetUp() override
     {
         CameraModuleTest::SetUp();
-        Opened opened = open("0");
-        ASSERT_EQ(opened.status, 0);
-        mDevice = opened.device;
-        clear_records();
+        open_device();
     }
 
     std::vector<Call> calls_of_object_1(Op op, std::vector<int64_t> args = {})
     {
         return {{0, 1, op, std::move(args), {}}};
     }
-
-    camera_device_t* mDevice = nullptr;
 };
 
 struct StatusCase {

@@ -37,6 +37,16 @@ int CameraModuleTest::close(camera_device_t* device)
     return device->common.close(&device->common);
 }
 
+void CameraModuleTest::open_device(const char* parameters)
+{
+    if (parameters)
+        libcamera_sim::set_initial_parameters(parameters);
+    Opened opened = open("0");
+    ASSERT_EQ(opened.status, 0);
+    mDevice = opened.device;
+    clear_records();
+}
+
 void CameraModuleTest::clear_records()
 {
     mLog.clear();

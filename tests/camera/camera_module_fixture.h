@@ -32,6 +32,9 @@ protected:
     };
     Opened open(const char* id);
     int close(camera_device_t* device);
+    // Opens camera 0 as mDevice, its legacy object starting from the given
+    // parameters (the library's defaults when null), and clears the records.
+    void open_device(const char* parameters = nullptr);
 
     // The module's log lines since the last clear.
     std::vector<support::LogLine> log() const { return mLog.lines("CameraHAL"); }
@@ -40,6 +43,7 @@ protected:
     const camera_module_t* mModule = nullptr;
     support::LogCapture mLog;
     std::vector<camera_device_t*> mOpen;
+    camera_device_t* mDevice = nullptr;
 };
 
 support::LogLine line(int prio, const std::string& msg);

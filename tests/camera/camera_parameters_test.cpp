@@ -22,15 +22,6 @@ const char board_lists[] =
 
 class CameraParametersTest : public CameraModuleTest {
 protected:
-    void open_with(const char* parameters)
-    {
-        libcamera_sim::set_initial_parameters(parameters);
-        Opened opened = open("0");
-        ASSERT_EQ(opened.status, 0);
-        mDevice = opened.device;
-        clear_records();
-    }
-
     // The string the device gives, handed back as the camera service does.
     std::string get_parameters()
     {
@@ -41,13 +32,11 @@ protected:
         mDevice->ops->put_parameters(mDevice, text);
         return copy;
     }
-
-    camera_device_t* mDevice = nullptr;
 };
 
 TEST_F(CameraParametersTest, TheBoardsSizeListsReplaceTheLibrarysAndNeverReachIt)
 {
-    open_with("picture-size=2048x1536;picture-size-values=2048x1536,640x480;"
+    open_device("picture-size=2048x1536;picture-size-values=2048x1536,640x480;"
               "preview-size=640x480;preview-size-values=640x480");
     for (int read = 0; read < 2; ++read) {
         EXPECT_EQ(get_parameters(), std::string("picture-size=2048x1536;") +
@@ -63,13 +52,13 @@ TEST_F(CameraParametersTest, TheBoardsSizeListsReplaceTheLibrarysAndNeverReachIt
 
 TEST_F(CameraParametersTest, ALibraryWithoutSizeListsStillShowsAllThree)
 {
-    open_with("");
+    open_device("");
     EXPECT_EQ(get_parameters(), board_lists);
 }
 
 TEST_F(CameraParametersTest, SetParametersPassesOnExactlyWhatItIsGiven)
 {
-    open_with("preview-size=640x480");
+    open_device("preview-size=640x480");
     const char sent[] = "preview-size=320x240;preview-size-values=320x240,176x144;video-size-values=176x144";
     for (int32_t status : {0, -38}) {
         clear_records();
@@ -82,7 +71,7 @@ TEST_F(CameraParametersTest, SetParametersPassesOnExactlyWhatItIsGiven)
 
 TEST_F(CameraParametersTest, ANullParameterStringIsRefused)
 {
-    open_with("preview-size=640x480");
+    open_device("preview-size=640x480");
     EXPECT_EQ(mDevice->ops->set_parameters(mDevice, nullptr), -EINVAL);
     EXPECT_TRUE(libcamera_sim::calls().empty());
     EXPECT_EQ(log(), std::vector<LogLine>{line(debug, "camera_set_parameters")});
@@ -91,7 +80,7 @@ TEST_F(CameraParametersTest, ANullParameterStringIsRefused)
 // The leak check of the sanitizer build proves the string freed.
 TEST_F(CameraParametersTest, TheCallerOwnsTheStringAndPutFreesItWithoutADevice)
 {
-    open_with("preview-size=640x480");
+    open_device("preview-size=640x480");
     char* text = mDevice->ops->get_parameters(mDevice);
     ASSERT_NE(text, nullptr);
     text[0] = 'P';
@@ -102,7 +91,7 @@ TEST_F(CameraParametersTest, TheCallerOwnsTheStringAndPutFreesItWithoutADevice)
 
 TEST_F(CameraParametersTest, NoDeviceGivesNullWithoutAllocating)
 {
-    open_with("preview-size=640x480");
+    open_device("preview-size=640x480");
     watch_mallocs_of(mModule, 0);
     EXPECT_EQ(mDevice->ops->get_parameters(nullptr), nullptr);
     int made = watched_mallocs();
@@ -113,7 +102,7 @@ TEST_F(CameraParametersTest, NoDeviceGivesNullWithoutAllocating)
 
 TEST_F(CameraParametersTest, AStringThatCannotBeAllocatedGivesNull)
 {
-    open_with("preview-size=640x480");
+    open_device("preview-size=640x480");
     watch_mallocs_of(mModule, 1);
     char* text = mDevice->ops->get_parameters(mDevice);
     int made = watched_mallocs();

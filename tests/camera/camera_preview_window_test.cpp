@@ -40,16 +40,6 @@ protected:
         ASSERT_EQ(mWindow.init_status(), 0);
     }
 
-    void open_with(const char* parameters = nullptr)
-    {
-        if (parameters)
-            libcamera_sim::set_initial_parameters(parameters);
-        Opened opened = open("0");
-        ASSERT_EQ(opened.status, 0);
-        mDevice = opened.device;
-        clear_records();
-    }
-
     int set_window(preview_stream_ops* window)
     {
         return mDevice->ops->set_preview_window(mDevice, window);
@@ -79,13 +69,12 @@ protected:
                 window_line(debug, std::string(": preview format ") + format)};
     }
 
-    camera_device_t* mDevice = nullptr;
     PreviewWindow mWindow;
 };
 
 TEST_F(CameraPreviewWindow, SetupSizesTheWindowAndHandsTheLegacyObjectAnOverlay)
 {
-    open_with(params_800x480);
+    open_device(params_800x480);
     EXPECT_EQ(set_window(mWindow.ops()), 0);
     EXPECT_EQ(log(), setup_lines(2, "yuv420sp"));
     EXPECT_EQ(mWindow.calls(), (std::vector<WindowCall>{
@@ -105,7 +94,7 @@ TEST_F(CameraPreviewWindow, SetupSizesTheWindowAndHandsTheLegacyObjectAnOverlay)
 
 TEST_F(CameraPreviewWindow, EverySetupMakesANewOverlay)
 {
-    open_with();
+    open_device();
     ASSERT_EQ(set_window(mWindow.ops()), 0);
     sp<android::Overlay> first = libcamera_sim::overlay(0);
     ASSERT_EQ(set_window(mWindow.ops()), 0);
@@ -117,7 +106,7 @@ TEST_F(CameraPreviewWindow, EverySetupMakesANewOverlay)
 
 TEST_F(CameraPreviewWindow, MinimumUndequeuedAboveThreeIsOnlyReported)
 {
-    open_with();
+    open_device();
     mWindow.set_min_undequeued(5);
     EXPECT_EQ(set_window(mWindow.ops()), 0);
     std::vector<LogLine> expected = setup_lines(5, "yuv420sp");
@@ -135,7 +124,7 @@ TEST_F(CameraPreviewWindow, MinimumUndequeuedAboveThreeIsOnlyReported)
 
 TEST_F(CameraPreviewWindow, ANullWindowIsTakenWithoutTouchingAnything)
 {
-    open_with();
+    open_device();
     ASSERT_EQ(set_window(mWindow.ops()), 0);
     sp<android::Overlay> overlay = libcamera_sim::overlay(0);
     clear_records();
@@ -156,7 +145,7 @@ TEST_F(CameraPreviewWindow, ANullWindowIsTakenWithoutTouchingAnything)
 
 TEST_F(CameraPreviewWindow, AnotherPreviewFormatIsLoggedButTheGeometryStaysSemiPlanar)
 {
-    open_with("preview-format=rgb565;preview-size=640x480");
+    open_device("preview-format=rgb565;preview-size=640x480");
     EXPECT_EQ(set_window(mWindow.ops()), 0);
     EXPECT_EQ(log(), setup_lines(2, "rgb565"));
     EXPECT_EQ(mWindow.calls(WindowOp::SetBuffersGeometry),
@@ -177,7 +166,7 @@ TEST_F(CameraPreviewWindow, ARefusedSetupStepAnswersMinusOneAndKeepsTheEarlierSe
         {WindowOp::SetUsage, ": could not set usage on gralloc buffer", 3},
         {WindowOp::SetBuffersGeometry, ": could not set buffers geometry to yuv420sp", 4},
     };
-    open_with();
+    open_device();
     ASSERT_EQ(set_window(mWindow.ops()), 0);
     sp<android::Overlay> overlay = libcamera_sim::overlay(0);
     // The legacy object now previews at 800x480; a refused setup must not take that size on.
@@ -216,10 +205,7 @@ TEST_F(CameraPreviewWindow, FramesOf800x480And640x480CopyTheirWholeSize)
     };
     for (const Size& size : {Size{params_800x480, 576000}, Size{"preview-size=640x480", 460800}}) {
         SCOPED_TRACE(size.parameters);
-        libcamera_sim::set_initial_parameters(size.parameters);
-        Opened opened = open("0");
-        ASSERT_EQ(opened.status, 0);
-        mDevice = opened.device;
+        open_device(size.parameters);
         PreviewWindow window;
         ASSERT_EQ(set_window(window.ops()), 0);
         fill_heap();
@@ -236,7 +222,7 @@ TEST_F(CameraPreviewWindow, FramesOf800x480And640x480CopyTheirWholeSize)
 
 TEST_F(CameraPreviewWindow, AFrameIsCopiedFromItsOffsetInTheHeap)
 {
-    open_with();
+    open_device();
     ASSERT_EQ(set_window(mWindow.ops()), 0);
     fill_heap();
     mWindow.clear_calls();
@@ -254,7 +240,7 @@ TEST_F(CameraPreviewWindow, AFrameIsCopiedFromItsOffsetInTheHeap)
 
 TEST_F(CameraPreviewWindow, AFrameReachingPastTheHeapIsDroppedAndItsBufferCancelled)
 {
-    open_with();
+    open_device();
     ASSERT_EQ(set_window(mWindow.ops()), 0);
     fill_heap();
     const size_t heap_size = libcamera_sim::preview_heap(0)->getSize();
@@ -276,7 +262,7 @@ TEST_F(CameraPreviewWindow, AFrameReachingPastTheHeapIsDroppedAndItsBufferCancel
 
 TEST_F(CameraPreviewWindow, WindowFailuresDuringAFrame)
 {
-    open_with();
+    open_device();
     ASSERT_EQ(set_window(mWindow.ops()), 0);
     fill_heap();
 
@@ -312,7 +298,7 @@ TEST_F(CameraPreviewWindow, WindowFailuresDuringAFrame)
 
 TEST_F(CameraPreviewWindow, WithoutGrallocTheSetupGoesOnAndALaterOneLoadsIt)
 {
-    open_with();
+    open_device();
     host::TempDir empty("no-hal");
     const char* hal_path = std::getenv("ANDROID_HAL_PATH");
     std::string saved = hal_path ? hal_path : "";
