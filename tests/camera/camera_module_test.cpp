@@ -95,7 +95,11 @@ TEST_F(CameraModule, ExportsExactlyHMIAndTheDeviceOperationsButPutParameters)
         host::run_process({TAVRIN_NM, "-D", "--defined-only", "--format=just-symbols", where.dli_fname});
     ASSERT_TRUE(nm.exited && nm.status == 0) << nm.err;
     std::istringstream lines(nm.out);
-    std::set<std::string> exported{std::istream_iterator<std::string>(lines), {}};
+    std::set<std::string> exported;
+    // The address sanitizer adds an ODR marker beside each exported variable.
+    for (std::istream_iterator<std::string> name(lines), end; name != end; ++name)
+        if (name->rfind("__odr_asan.", 0) != 0)
+            exported.insert(*name);
 
     const std::set<std::string> expected = {
         "HMI", "camera_set_preview_window", "camera_set_callbacks", "camera_enable_msg_type",
