@@ -4,6 +4,6 @@
 tavrin_bench(lights SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/lights_bench.cpp
     ${PROJECT_SOURCE_DIR}/tests/lights/allocation_counter.cpp
-  LIBS tavrin_sim_leds DEPS lights.tavrin)
+  LIBS tavrin_sim_leds tavrin_test_support DEPS lights.tavrin)
 target_include_directories(bench_lights PRIVATE ${PROJECT_SOURCE_DIR}/tests/lights)
 set_target_properties(bench_lights PROPERTIES ENABLE_EXPORTS ON)

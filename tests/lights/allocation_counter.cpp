@@ -1,6 +1,6 @@
 #include "allocation_counter.h"
 
-#include <link.h>
+#include <support/loaded_object.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -31,33 +31,6 @@ NOT_SANITIZED bool fails_now(const void* caller)
         address >= __atomic_load_n(&failing_high, __ATOMIC_ACQUIRE))
         return false;
     return __atomic_exchange_n(&failing_high, 0, __ATOMIC_ACQ_REL) > address;
-}
-
-struct object_range {
-    uintptr_t address;
-    uintptr_t low;
-    uintptr_t high;
-};
-
-// The span of the loaded segments of the object that holds range->address.
-int find_object(dl_phdr_info* info, size_t, void* data)
-{
-    auto* range = static_cast<object_range*>(data);
-    uintptr_t low = UINTPTR_MAX;
-    uintptr_t high = 0;
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-        if (segment.p_type != PT_LOAD)
-            continue;
-        uintptr_t start = info->dlpi_addr + segment.p_vaddr;
-        low = start < low ? start : low;
-        high = start + segment.p_memsz > high ? start + segment.p_memsz : high;
-    }
-    if (range->address < low || range->address >= high)
-        return 0;
-    range->low = low;
-    range->high = high;
-    return 1;
 }
 
 }  // namespace
@@ -149,8 +122,7 @@ long Counting::count() const
 
 void fail_next_from(const void* address)
 {
-    object_range range{reinterpret_cast<uintptr_t>(address), 0, 0};
-    dl_iterate_phdr(find_object, &range);
+    support::LoadedObject range = support::loaded_object_of(address);
     __atomic_store_n(&failing_low, range.low, __ATOMIC_RELEASE);
     __atomic_store_n(&failing_high, range.high, __ATOMIC_RELEASE);
 }
