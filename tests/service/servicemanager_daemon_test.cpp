@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <cerrno>
 #include <cstring>
 
 using namespace std::chrono_literals;
@@ -90,6 +91,40 @@ TEST(ServiceManagerDaemon, SurvivesBrokenClients)
     char byte;
     EXPECT_EQ(recv(oversized.get(), &byte, 1, 0), 0);
     EXPECT_EQ(runService(sm.socket(), {"check", "echo"}).out, "Service echo: found\n");
+}
+
+// Requests whose data breaks the layout get a status back on a connection
+// that stays usable: a token whose name runs past the data, a list from a
+// negative index, an unknown handle.
+TEST(ServiceManagerDaemon, AnswersMalformedRequestsWithAStatus)
+{
+    StandInServiceManager sm;
+    ASSERT_TRUE(sm.ready());
+    host::UniqueFd client = connectTo(sm.socket());
+    ASSERT_TRUE(client);
+    timeval second{1, 0};
+    setsockopt(client.get(), SOL_SOCKET, SO_RCVTIMEO, &second, sizeof(second));
+    auto transact = [&](std::vector<uint32_t> frame) {
+        send(client.get(), frame.data(), frame.size() * 4, MSG_NOSIGNAL);
+        int32_t reply[2] = {0, 0};
+        EXPECT_EQ(recv(client.get(), reply, sizeof(reply), MSG_WAITALL), 8);
+        std::vector<uint8_t> data(static_cast<uint32_t>(reply[1]));
+        if (!data.empty())
+            recv(client.get(), data.data(), data.size(), MSG_WAITALL);
+        return reply[0];
+    };
+    // handle, code, flags, size, then the data.
+    EXPECT_EQ(transact({0, 2, 0, 12, 0x100, 0x7fffffff, 0x00610061}), -EPERM);
+    EXPECT_EQ(transact({0, 4, 0, 4, 0x100}), -EPERM);
+    std::vector<uint32_t> list = {0, 4, 0, 68, 0x100, 26};
+    const char16_t name[] = u"android.os.IServiceManager";
+    for (size_t i = 0; i < 26; i += 2)
+        list.push_back(name[i] | static_cast<uint32_t>(name[i + 1]) << 16);
+    list.push_back(0);
+    list.push_back(0xffffffff);
+    EXPECT_EQ(transact(list), -EINVAL);
+    EXPECT_EQ(transact({77, 1, 0, 0}), -EPIPE);
+    EXPECT_EQ(transact({1, 1, 0, 4, 0x2a}), 0);
 }
 
 }  // namespace
