@@ -4,6 +4,8 @@
 // the same heap slots and the same buffers. Runs alternate so drift hits both
 // alike; the best run of each is compared. Every allocation of the process is
 // counted while the hook runs.
+#include "best_run_reporter.h"
+
 #include <hardware/camera.h>
 #include <hardware/gralloc.h>
 #include <libcamera_sim/control.h>
@@ -14,8 +16,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <limits>
-#include <map>
 #include <new>
 #include <string>
 
@@ -178,34 +178,6 @@ void queue_buffer_hook(benchmark::State& state)
         static_cast<double>(counted.load()) / static_cast<double>(state.iterations());
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = run.run_name.function_name;
-            auto best = mBest.emplace(name, std::numeric_limits<double>::max()).first;
-            best->second = std::min(best->second, run.GetAdjustedRealTime());
-            if (name == "queue_buffer_hook")
-                mAllocations = std::max(mAllocations, run.counters.at("allocations_per_frame").value);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double best(const std::string& name) const
-    {
-        auto found = mBest.find(name);
-        return found == mBest.end() ? 0 : found->second;
-    }
-    double allocations_per_frame() const { return mAllocations; }
-
-private:
-    std::map<std::string, double> mBest;
-    double mAllocations = 0;
-};
-
 bool set_up(Rig& bench)
 {
     const hw_module_t* module = nullptr;
@@ -265,7 +237,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("plain_memcpy", plain_memcpy)->MinTime(0.2);
         benchmark::RegisterBenchmark("queue_buffer_hook", queue_buffer_hook)->MinTime(0.2);
     }
-    RatioReporter reporter;
+    BestRunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
@@ -274,13 +246,13 @@ int main(int argc, char** argv)
     if (plain <= 0 || hook <= 0)
         return 1;
     double ratio = plain / hook;
+    double allocations = reporter.highest("queue_buffer_hook", "allocations_per_frame");
     std::printf("\ncamera: one 800x480 frame through wrap_queue_buffer_hook %.0f ns, plain memcpy of "
                 "%zu bytes %.0f ns: throughput ratio %.3f (target at least 0.95: %s)\n",
                 hook, frame_bytes, plain, ratio, ratio >= 0.95 ? "met" : "NOT met");
     std::printf("camera: heap allocations per frame through the hook: %.3f (target 0: %s; the "
                 "counter saw %ld for one get_parameters, so it does see the module)\n",
-                reporter.allocations_per_frame(),
-                reporter.allocations_per_frame() == 0 && seen > 0 ? "met" : "NOT met", seen);
+                allocations, allocations == 0 && seen > 0 ? "met" : "NOT met", seen);
 
     bench.overlay.clear();
     bench.device->ops->release(bench.device);

@@ -3,6 +3,7 @@
 // same kind of file in the same run. Runs alternate so drift hits both alike;
 // the best run of each is compared.
 #include "allocation_counter.h"
+#include "best_run_reporter.h"
 
 #include <leds/led_tree.h>
 #include <leds/lights_module.h>
@@ -16,8 +17,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <limits>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -53,35 +52,6 @@ void set_light_backlight(benchmark::State& state)
     state.counters["allocations"] = static_cast<double>(counting.count());
 }
 
-// Keeps the best time per iteration of each benchmark for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = run.run_name.function_name;
-            auto best = mBest.emplace(name, std::numeric_limits<double>::max()).first;
-            best->second = std::min(best->second, run.GetAdjustedRealTime());
-            if (name == "set_light_backlight")
-                mAllocations += static_cast<long>(run.counters.at("allocations"));
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double best(const std::string& name) const
-    {
-        auto found = mBest.find(name);
-        return found == mBest.end() ? 0 : found->second;
-    }
-    long allocations() const { return mAllocations; }
-
-private:
-    std::map<std::string, double> mBest;
-    long mAllocations = 0;
-};
-
 bool set_up(Rig& bench)
 {
     if (!bench.module.ok()) {
@@ -108,7 +78,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("plain_write", plain_write)->MinTime(0.2);
         benchmark::RegisterBenchmark("set_light_backlight", set_light_backlight)->MinTime(0.2);
     }
-    RatioReporter reporter;
+    BestRunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
@@ -117,10 +87,11 @@ int main(int argc, char** argv)
     if (plain <= 0 || module <= 0)
         return 1;
     double ratio = module / plain;
+    double allocations = reporter.highest("set_light_backlight", "allocations");
     std::printf("\nlights: set_light(backlight) %.0f ns, plain write() %.0f ns: ratio %.3f "
                 "(overhead %.1f%%, target under 10%%: %s)\n",
                 module, plain, ratio, (ratio - 1) * 100, ratio < 1.10 ? "met" : "NOT met");
-    std::printf("lights: heap allocations in every set_light call measured: %ld (target 0: %s)\n",
-                reporter.allocations(), reporter.allocations() == 0 ? "met" : "NOT met");
+    std::printf("lights: heap allocations in the worst run of set_light calls: %.0f (target 0: %s)\n",
+                allocations, allocations == 0 ? "met" : "NOT met");
     return 0;
 }
