@@ -26,36 +26,33 @@ int PreviewWindow::dequeue_buffer(preview_stream_ops* w, buffer_handle_t** buffe
 
 int PreviewWindow::enqueue_buffer(preview_stream_ops* w, buffer_handle_t* buffer)
 {
-    PreviewWindow* self = from(w);
-    if (!self)
-        return -EINVAL;
-    std::lock_guard<std::mutex> guard(self->mLock);
-    int slot = self->slot_index_locked(buffer);
-    int status = 0;
-    if (self->injected_failure_locked(WindowOp::EnqueueBuffer, &status)) {
-        if (slot >= 0 && self->mSlots[slot]->dequeued)
-            self->release_slot_locked(*self->mSlots[slot]);
-    } else {
-        status = self->enqueue_locked(buffer);
-    }
-    return self->record_locked(WindowOp::EnqueueBuffer, {slot}, status);
+    return return_buffer(w, buffer, WindowOp::EnqueueBuffer);
 }
 
 int PreviewWindow::cancel_buffer(preview_stream_ops* w, buffer_handle_t* buffer)
+{
+    return return_buffer(w, buffer, WindowOp::CancelBuffer);
+}
+
+// A queued buffer is shown, a cancelled one is not; either way the window has
+// it back, even when it refuses the call.
+int PreviewWindow::return_buffer(preview_stream_ops* w, buffer_handle_t* buffer, WindowOp op)
 {
     PreviewWindow* self = from(w);
     if (!self)
         return -EINVAL;
     std::lock_guard<std::mutex> guard(self->mLock);
     int slot = self->slot_index_locked(buffer);
+    bool dequeued = slot >= 0 && self->mSlots[slot]->dequeued;
     int status = 0;
-    if (self->injected_failure_locked(WindowOp::CancelBuffer, &status)) {
-        if (slot >= 0 && self->mSlots[slot]->dequeued)
-            self->release_slot_locked(*self->mSlots[slot]);
-    } else {
-        status = self->cancel_locked(buffer);
+    if (!self->injected_failure_locked(op, &status) && !dequeued)
+        status = -EINVAL;
+    if (dequeued) {
+        if (status == 0 && op == WindowOp::EnqueueBuffer)
+            self->record_frame_locked(*self->mSlots[slot]);
+        self->release_slot_locked(*self->mSlots[slot]);
     }
-    return self->record_locked(WindowOp::CancelBuffer, {slot}, status);
+    return self->record_locked(op, {slot}, status);
 }
 
 int PreviewWindow::set_buffer_count(preview_stream_ops* w, int count)
@@ -192,25 +189,6 @@ int PreviewWindow::prepare_slot_locked(Slot& slot)
     slot.width = mWidth;
     slot.height = mHeight;
     slot.format = mFormat;
-    return 0;
-}
-
-int PreviewWindow::enqueue_locked(buffer_handle_t* buffer)
-{
-    int index = slot_index_locked(buffer);
-    if (index < 0 || !mSlots[index]->dequeued)
-        return -EINVAL;
-    record_frame_locked(*mSlots[index]);
-    release_slot_locked(*mSlots[index]);
-    return 0;
-}
-
-int PreviewWindow::cancel_locked(buffer_handle_t* buffer)
-{
-    int index = slot_index_locked(buffer);
-    if (index < 0 || !mSlots[index]->dequeued)
-        return -EINVAL;
-    release_slot_locked(*mSlots[index]);
     return 0;
 }
 

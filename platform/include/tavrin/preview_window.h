@@ -127,10 +127,9 @@ private:
     static int set_swap_interval(preview_stream_ops* w, int interval);
     static int get_min_undequeued_buffer_count(const preview_stream_ops* w, int* count);
     static int lock_buffer(preview_stream_ops* w, buffer_handle_t* buffer);
+    static int return_buffer(preview_stream_ops* w, buffer_handle_t* buffer, WindowOp op);
 
     int dequeue_locked(buffer_handle_t** buffer, int* stride);
-    int enqueue_locked(buffer_handle_t* buffer);
-    int cancel_locked(buffer_handle_t* buffer);
     int set_buffer_count_locked(int count);
     int set_buffers_geometry_locked(int width, int height, int format);
     int prepare_slot_locked(Slot& slot);
