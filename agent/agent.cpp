@@ -71,12 +71,16 @@ DBusHandlerResult send_empty_reply(DBusConnection* conn, DBusMessage* msg)
     return send_reply(conn, reply);
 }
 
-// A negative count from the command line is taken as no wait at all.
+// A negative count from the command line is announced as given but taken as
+// no wait at all: cast to the unsigned count sleep takes, it would hold the
+// answer for many years.
 void wait_before_answer(void)
 {
-    if (delay <= 0)
+    if (delay == 0)
         return;
     printf("Waiting for %d seconds\n", delay);
+    if (delay < 0)
+        return;
     // sleep ends early on any handled signal, so a SIGINT or SIGTERM cuts
     // the wait short and the answer still goes out.
     sleep((unsigned int)delay);

@@ -118,7 +118,9 @@ TEST_F(AgentTest, DelaysThatAreNotPositiveMeanNoWait)
         EXPECT_EQ(control.call_agent("RequestPinCode", {Arg::path(device)}), "return s:1234");
         EXPECT_LT(std::chrono::steady_clock::now() - started, 900ms) << delay;
         ProcessResult result = stop_agent(SIGINT);
-        EXPECT_EQ(result.out, "Pincode request for device /org/pelix/hci0/dev_1\n") << delay;
+        EXPECT_EQ(result.out, std::string("Pincode request for device /org/pelix/hci0/dev_1\n") +
+                                  (delay[0] == '-' ? "Waiting for -3 seconds\n" : ""))
+            << delay;
     }
 }
 
