@@ -199,6 +199,25 @@ TEST_F(LightsTest, FilesThatCannotBeOpenedAreLoggedInOrderAndSkipped)
     EXPECT_EQ(log.lines().size(), expected.size());
 }
 
+// The board as it may ship: one LED without a blink file. The others are
+// all opened and driven as usual.
+TEST_F(LightsTest, OneMissingFileLeavesEveryOtherFileInUse)
+{
+    std::string missing = dir.file("missing/red-blink");
+    tree->point(LED_RED, blink, missing);
+    int fds = host::count_open_fds();
+    LightDevice battery = open("battery");
+    ASSERT_TRUE(battery);
+    EXPECT_EQ(host::count_open_fds(), fds + led_file_count - 1);
+    EXPECT_EQ(log.lines(),
+              std::vector<support::LogLine>({{ANDROID_LOG_ERROR, "lights",
+                                              "init_prop: " + missing +
+                                                  " cannot be opened (No such file or directory)\n"}}));
+    EXPECT_EQ(set(battery, sim::light_request(0xFFFF0000, LIGHT_FLASH_TIMED, 500, 500)), 0);
+    EXPECT_EQ(writes(LED_AMBER, brightness), Lines({"255"}));
+    EXPECT_EQ(writes(LED_AMBER, blink), Lines({"1"}));
+}
+
 TEST_F(LightsTest, ConcurrentFirstOpensRunTheSetUpOnce)
 {
     int fds = host::count_open_fds();
