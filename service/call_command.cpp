@@ -1,12 +1,11 @@
 #include "commands.h"
 
 #include "call_items.h"
+#include "decimal_int32.h"
 #include "interface_descriptor.h"
 
 #include <binder/Parcel.h>
 #include <binder/TextOutput.h>
-
-#include <cstdlib>
 
 using android::aerr;
 using android::aout;
@@ -44,7 +43,7 @@ void callCommand(const sp<IServiceManager>& sm, ServiceRun* run)
     const char* name = run->argv[run->cursor++];
     sp<IBinder> service = sm->checkService(String16(name));
     String16 descriptor = fetchInterfaceDescriptor(service);
-    int32_t code = std::atoi(run->argv[run->cursor++]);
+    int32_t code = decimalInt32(run->argv[run->cursor++]);
     if (service == nullptr || descriptor.size() == 0) {
         aerr << "service: Service " << name << " does not exist" << endl;
         run->result = RESULT_BAD_REQUEST;

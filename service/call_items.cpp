@@ -1,12 +1,12 @@
 #include "call_items.h"
 
+#include "decimal_int32.h"
 #include "intent.h"
 
 #include <binder/IBinder.h>
 #include <binder/Parcel.h>
 #include <binder/TextOutput.h>
 
-#include <cstdlib>
 #include <cstring>
 
 using android::aerr;
@@ -34,7 +34,7 @@ bool readCallItem(ServiceRun* run, Parcel* data)
             itemError(run, "service: no integer supplied for 'i32'", "");
             return false;
         }
-        data->writeInt32(std::atoi(run->argv[run->cursor++]));
+        data->writeInt32(decimalInt32(run->argv[run->cursor++]));
     } else if (std::strcmp(word, "s16") == 0) {
         if (++run->cursor >= run->argc) {
             itemError(run, "service: no string supplied for 's16'", "");

@@ -1,10 +1,10 @@
 #include "intent.h"
 
+#include "decimal_int32.h"
 #include "write_string_or_null.h"
 
 #include <binder/Parcel.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -30,7 +30,7 @@ void setIntentValue(const char* key, char* value, Intent* intent)
         intent->component = value;
     else if (std::strcmp(key, "launchFlags") == 0)
         // Without a value there is nothing to convert: no flags.
-        intent->launchFlags = value ? std::atoi(value) : 0;
+        intent->launchFlags = value ? decimalInt32(value) : 0;
     else if (std::strcmp(key, "categories") == 0 && value)
         readCategories(value, intent);
 }

@@ -78,6 +78,21 @@ TEST_F(ServiceCallItems, NegativeIntegerAfterEndOfOptions)
                               words("0000006f fffffffb") + " 'o.......')\n");
 }
 
+// Beyond the int32 range an integer is its nearest end, as atoi gives it where
+// long is 32 bits wide, not its low 32 bits.
+TEST_F(ServiceCallItems, IntegersBeyondInt32AreTheirNearestEnd)
+{
+    host::ProcessResult result = runService(
+        sm.socket(), {"--", "call", "echo", "1", "i32", "2147483648", "i32", "-9999999999"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Result: Parcel(\n" + kTokenRow + "  0x00000010: " +
+                              words("0000006f 7fffffff 80000000") + " 'o...........')\n");
+    expectSent({"intent", "launchFlags=4294967297"},
+               "Result: Parcel(\n" + kTokenRow +
+                   "  0x00000010: 0000006f ffffffff ffffffff ffffffff 'o...............'\n"
+                   "  0x00000020: 7fffffff ffffffff 00000000 ffffffff '................')\n");
+}
+
 // "é" is one unit, 0x00e9; the empty string is length 0 and its 0 unit.
 TEST_F(ServiceCallItems, StringsAreUtf16)
 {

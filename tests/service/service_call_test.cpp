@@ -40,6 +40,16 @@ TEST_F(ServiceCall, CodeIsReadAsDecimal)
     expectOutput({"call", "codes", "1599296846"}, 0, "Result: Parcel(5f53554e 'NUS_')\n");
 }
 
+// As atoi reads them where long is 32 bits wide: beyond the int32 range a code
+// is its nearest end, not its low 32 bits.
+TEST_F(ServiceCall, CodeBeyondInt32IsItsNearestEnd)
+{
+    expectOutput({"call", "codes", "4294967297"}, 0, "Result: Parcel(7fffffff '....')\n");
+    expectOutput({"call", "codes", "99999999999999999999"}, 0,
+                 "Result: Parcel(7fffffff '....')\n");
+    expectOutput({"--", "call", "codes", "-4294967297"}, 0, "Result: Parcel(80000000 '....')\n");
+}
+
 // A service that answers with an empty reply prints as NULL.
 TEST_F(ServiceCall, EmptyReplyPrintsNull)
 {
