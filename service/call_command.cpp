@@ -30,6 +30,22 @@ bool hasServiceAndCode(const ServiceRun& run)
     return !missing;
 }
 
+// A failed transaction leaves the reply empty, so it prints just like a call
+// answered with nothing: only the message and the status tell them apart.
+void transactAndPrint(const sp<IBinder>& service, const char* name, int32_t code,
+                      const Parcel& data, ServiceRun* run)
+{
+    Parcel reply;
+    android::status_t status = service->transact(static_cast<uint32_t>(code), data, &reply, 0);
+    if (status != android::NO_ERROR) {
+        aerr << "service: Call to " << name << " failed with status " << status << endl;
+        run->result = RESULT_BAD_REQUEST;
+    }
+    aout << "Result: ";
+    reply.print(aout, 0);
+    aout << endl;
+}
+
 }  // namespace
 
 void callCommand(const sp<IServiceManager>& sm, ServiceRun* run)
@@ -50,11 +66,8 @@ void callCommand(const sp<IServiceManager>& sm, ServiceRun* run)
         return;
     }
 
-    Parcel data, reply;
+    Parcel data;
     data.writeInterfaceToken(descriptor);
     readCallItems(run, &data);
-    service->transact(static_cast<uint32_t>(code), data, &reply, 0);
-    aout << "Result: ";
-    reply.print(aout, 0);
-    aout << endl;
+    transactAndPrint(service, name, code, data, run);
 }

@@ -56,4 +56,15 @@ TEST_F(ServiceCall, EmptyReplyPrintsNull)
     expectOutput({"call", "café", "1"}, 0, "Result: Parcel(NULL)\n");
 }
 
+// Nine strings of 65536 units make a send parcel larger than a transaction may
+// carry: the call fails and must not pass for an empty answer.
+TEST_F(ServiceCall, FailedTransactionIsReported)
+{
+    std::vector<std::string> args{"call", "echo", "1"};
+    for (int i = 0; i < 9; ++i)
+        args.insert(args.end(), {"s16", std::string(65536, 'a')});
+    expectOutput(args, 10, "Result: Parcel(NULL)\n",
+                 "service: Call to echo failed with status -22\n");
+}
+
 }  // namespace
