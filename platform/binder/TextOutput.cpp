@@ -15,10 +15,10 @@ namespace {
 // Text for a descriptor, written out when a lot has piled up and when the
 // stream goes at exit; on a terminal, at each line end as well, so that a
 // reader sees every line as it is made. Like stdio, a pipe or a file gets
-// whole blocks, one system call for many lines.
+// whole blocks, one system call for many lines, unless each line is asked for.
 class FdTextOutput : public TextOutput {
 public:
-    explicit FdTextOutput(int fd) : mFd(fd), mLineBuffered(isatty(fd)) {}
+    FdTextOutput(int fd, bool byLine) : mFd(fd), mLineBuffered(byLine || isatty(fd)) {}
     ~FdTextOutput() override { flush(); }
 
     status_t print(const char* text, size_t length) override
@@ -55,8 +55,11 @@ private:
     std::string mBuffer;
 };
 
-FdTextOutput gStdout(STDOUT_FILENO);
-FdTextOutput gStderr(STDERR_FILENO);
+FdTextOutput gStdout(STDOUT_FILENO, false);
+// Diagnostics go out line by line into a pipe or a file too: where both
+// streams share one file, a message made before a long result must not land
+// at exit in the middle of it.
+FdTextOutput gStderr(STDERR_FILENO, true);
 
 template <typename T>
 TextOutput& printNumber(TextOutput& to, T value)

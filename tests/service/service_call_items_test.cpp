@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // Items sent to the echo service (descriptor "IEcho"), which replies with
 // exactly the parcel it was sent, so the printed reply is the send parcel.
 // Every parcel opens with the interface token: the strict-mode word 0x100,
@@ -125,6 +127,20 @@ TEST_F(ServiceCallItems, ItemErrorsSendWhatCameBefore)
                "Result: Parcel(\n" + kTokenRow + "  0x00000010: " + words("0000006f") +
                    " 'o...')\n" + kUsage,
                10, "service: unknown option I32\n");
+}
+
+// Into one file the message comes first, then the result, then the usage
+// text, even when the result is written out in several blocks.
+TEST_F(ServiceCallItems, ItemErrorPrecedesALongResultInOneStream)
+{
+    host::ProcessResult result = runServiceOneStream(
+        sm.socket(), {"call", "echo", "1", "s16", std::string(3000, 'a'), "bogus"});
+    EXPECT_EQ(result.status, 10);
+    const std::string message = "service: unknown option bogus\n";
+    EXPECT_EQ(result.out.rfind(message + "Result: Parcel(\n" + kTokenRow, 0), 0u);
+    EXPECT_EQ(result.out.find(message, 1), std::string::npos);
+    ASSERT_GT(result.out.size(), std::strlen(kUsage));
+    EXPECT_EQ(result.out.substr(result.out.size() - std::strlen(kUsage)), kUsage);
 }
 
 TEST_F(ServiceCallItems, IntentWithNothingSet)

@@ -23,14 +23,31 @@ StandInServiceManager::StandInServiceManager(const std::vector<std::string>& opt
     mReady = mDaemon->wait_for_out("listening on", 10s);
 }
 
-host::ProcessResult runService(const std::string& socket, const std::vector<std::string>& args)
+namespace {
+
+host::ProcessResult runAgainst(const std::string& socket, std::vector<std::string> argv,
+                               const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv{TAVRIN_BIN_DIR "/service"};
     argv.insert(argv.end(), args.begin(), args.end());
     host::ProcessOptions process;
     process.env = {"ANDROID_BINDER_SOCKET=" + socket};
     process.timeout = 10s;
     return host::run_process(argv, process);
+}
+
+}  // namespace
+
+host::ProcessResult runService(const std::string& socket, const std::vector<std::string>& args)
+{
+    return runAgainst(socket, {TAVRIN_BIN_DIR "/service"}, args);
+}
+
+host::ProcessResult runServiceOneStream(const std::string& socket,
+                                        const std::vector<std::string>& args)
+{
+    // The tool and its arguments reach sh as $0 and $@: none is read as shell text.
+    return runAgainst(
+        socket, {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", TAVRIN_BIN_DIR "/service"}, args);
 }
 
 void expectRun(const host::ProcessResult& result, int status, const std::string& out,

@@ -34,6 +34,11 @@ private:
 // Runs bin/service with the arguments against the socket.
 host::ProcessResult runService(const std::string& socket, const std::vector<std::string>& args);
 
+// As runService, with standard error sent into standard output, so that out
+// shows the order of both.
+host::ProcessResult runServiceOneStream(const std::string& socket,
+                                        const std::vector<std::string>& args);
+
 // Expects a run that exited with the status and wrote exactly out and err.
 void expectRun(const host::ProcessResult& result, int status, const std::string& out,
                const std::string& err = "");
