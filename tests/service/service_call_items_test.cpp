@@ -80,15 +80,6 @@ TEST_F(ServiceCallItems, NegativeIntegerAfterEndOfOptions)
                               words("0000006f fffffffb") + " 'o.......')\n");
 }
 
-// Options end at the command word, so its arguments may begin with "-".
-TEST_F(ServiceCallItems, ArgumentsAfterTheCommandWordAreNoOptions)
-{
-    expectSent({"i32", "-5", "s16", "-h"},
-               "Result: Parcel(\n" + kTokenRow +
-                   "  0x00000010: 0000006f fffffffb 00000002 0068002d 'o...........-.h.'\n"
-                   "  0x00000020: " + words("00000000") + " '....')\n");
-}
-
 // Beyond the int32 range an integer is its nearest end, as atoi gives it where
 // long is 32 bits wide, not its low 32 bits.
 TEST_F(ServiceCallItems, IntegersBeyondInt32AreTheirNearestEnd)

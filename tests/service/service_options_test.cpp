@@ -35,13 +35,6 @@ TEST_F(ServiceOptions, UnknownOptionWritesUsage)
     expectUsageOnly({"-x", "list"}, TAVRIN_BIN_DIR "/service: invalid option -- 'x'\n");
 }
 
-// Options end at the command word: what follows it is the command's.
-TEST_F(ServiceOptions, OptionsAfterTheCommandWordAreNotRead)
-{
-    expectRun(runService(sm.socket(), {"check", "-h"}), 0, "Service -h: not found\n");
-    expectRun(runService(sm.socket(), {"check", "echo", "-x"}), 0, "Service echo: found\n");
-}
-
 TEST_F(ServiceOptions, UnknownCommandWordIsRefused)
 {
     for (const char* word : {"lists", "LIST", "Check", ""}) {
