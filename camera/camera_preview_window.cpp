@@ -56,7 +56,11 @@ static int prepare_window(camera_device_state* state, preview_stream_ops* window
     int width = 0;
     int height = 0;
     params.getPreviewSize(&width, &height);
+    // Parameters without a preview format give none; the C libraries print
+    // "(null)" for a null string only by grace, so it is said here.
     const char* format = params.getPreviewFormat();
+    if (!format)
+        format = "(null)";
     LOGD("%s: preview format %s", name, format);
 
     if (window->set_usage(window, GRALLOC_USAGE_SW_WRITE_MASK) != 0) {

@@ -61,7 +61,7 @@ void wrap_queue_buffer_hook(void* cookie, void* buffer)
 
     buffer_handle_t* handle = nullptr;
     int stride = 0;
-    if (window->dequeue_buffer(window, &handle, &stride) != 0) {
+    if (window->dequeue_buffer(window, &handle, &stride) != 0 || !handle) {
         LOGE("%s: could not dequeue gralloc buffer", __func__);
         return;
     }

@@ -92,6 +92,15 @@ TEST_F(CameraPreviewWindow, SetupSizesTheWindowAndHandsTheLegacyObjectAnOverlay)
                   {0, object, Op::setOverlay, {reinterpret_cast<intptr_t>(overlay.get())}, {}}}));
 }
 
+TEST_F(CameraPreviewWindow, ParametersWithoutAPreviewFormatAreLoggedAsNull)
+{
+    open_device("preview-size=640x480");
+    EXPECT_EQ(set_window(mWindow.ops()), 0);
+    EXPECT_EQ(log(), setup_lines(2, "(null)"));
+    EXPECT_EQ(mWindow.calls(WindowOp::SetBuffersGeometry),
+              (std::vector<WindowCall>{{WindowOp::SetBuffersGeometry, {640, 480, 17}, 0}}));
+}
+
 TEST_F(CameraPreviewWindow, EverySetupMakesANewOverlay)
 {
     open_device();
