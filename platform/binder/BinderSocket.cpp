@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -72,19 +73,39 @@ status_t BinderSocket::transact(uint32_t handle, uint32_t code, const Parcel& da
         std::memcpy(frame.data() + sizeof(header), data.data(), data.dataSize());
 
     ReplyHeader answer{};
-    if (!sendAll(mFd, frame.data(), frame.size()) ||
-        !receiveAll(mFd, &answer, sizeof(answer)) || answer.size > kMaxParcelSize) {
-        disconnectLocked();
-        return DEAD_OBJECT;
-    }
-    std::vector<uint8_t> bytes(answer.size);
-    if (!receiveAll(mFd, bytes.data(), bytes.size())) {
+    std::vector<uint8_t> bytes;
+    if (!sendAll(mFd, frame.data(), frame.size()) || !receiveReply(&answer, &bytes)) {
         disconnectLocked();
         return DEAD_OBJECT;
     }
     if (reply)
         reply->setData(bytes.data(), bytes.size());
     return answer.status;
+}
+
+// The daemon sends nothing but the reply to the one request in flight, so a
+// read may take as much as has arrived: a small reply then comes in with its
+// header in one system call.
+bool BinderSocket::receiveReply(ReplyHeader* answer, std::vector<uint8_t>* bytes)
+{
+    uint8_t first[sizeof(ReplyHeader) + kSmallReply];
+    size_t got = 0;
+    while (got < sizeof(ReplyHeader)) {
+        ssize_t n = recv(mFd, first + got, sizeof(first) - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    std::memcpy(answer, first, sizeof(ReplyHeader));
+    if (answer->size > kMaxParcelSize || got - sizeof(ReplyHeader) > answer->size)
+        return false;
+    bytes->resize(answer->size);
+    size_t early = got - sizeof(ReplyHeader);
+    if (early > 0)
+        std::memcpy(bytes->data(), first + sizeof(ReplyHeader), early);
+    return receiveAll(mFd, bytes->data() + early, bytes->size() - early);
 }
 
 }  // namespace android

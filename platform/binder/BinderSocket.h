@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace android {
 
 class Parcel;
+struct ReplyHeader;
 
 // This process's connection to the service manager daemon, made on first use
 // and kept until the process ends. Transactions from several threads take
@@ -27,6 +29,10 @@ private:
     ~BinderSocket();
     bool connectLocked();
     void disconnectLocked();
+    bool receiveReply(ReplyHeader* answer, std::vector<uint8_t>* bytes);
+
+    // Replies up to this size arrive in one read.
+    static constexpr size_t kSmallReply = 4096;
 
     std::mutex mLock;
     int mFd = -1;
