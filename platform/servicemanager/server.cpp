@@ -36,10 +36,11 @@ bool someoneListens(const sockaddr_un& address)
                             sizeof(address)) == 0;
 }
 
-void setTimeouts(int fd)
+// Reads only follow a poll that found data; a send to a client that does
+// not take its replies is what could stall the others.
+void limitSendTime(int fd)
 {
     timeval second{1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &second, sizeof(second));
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &second, sizeof(second));
 }
 
@@ -100,14 +101,14 @@ void Server::run()
     std::vector<pollfd> fds;
     while (!gStopRequested) {
         fds.assign(1, pollfd{mListener.get(), POLLIN, 0});
-        for (const host::UniqueFd& client : mClients)
-            fds.push_back(pollfd{client.get(), POLLIN, 0});
+        for (const Client& client : mClients)
+            fds.push_back(pollfd{client.fd.get(), POLLIN, 0});
         if (ppoll(fds.data(), fds.size(), nullptr, &mWaitMask) < 0)
             continue;
         // From the back, so that dropping a client keeps the places of those
         // before it; a new client is added after the others are served.
         for (size_t i = fds.size() - 1; i > 0; --i)
-            if (fds[i].revents && !serveTransaction(fds[i].fd))
+            if (fds[i].revents && !serveClient(mClients[i - 1]))
                 mClients.erase(mClients.begin() + static_cast<long>(i - 1));
         if (fds[0].revents & POLLIN)
             acceptClient();
@@ -119,20 +120,41 @@ void Server::acceptClient()
     host::UniqueFd client(accept4(mListener.get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!client)
         return;
-    setTimeouts(client.get());
-    mClients.push_back(std::move(client));
+    limitSendTime(client.get());
+    mClients.push_back(Client{std::move(client), {}});
 }
 
-bool Server::serveTransaction(int fd) const
+// One read takes whatever has arrived, so that a request comes in with its
+// header in one system call; every whole frame in it is answered, and the
+// start of a frame still coming waits for its rest with the client.
+bool Server::serveClient(Client& client)
 {
-    TransactionHeader header;
-    if (!android::receiveAll(fd, &header, sizeof(header)) || header.size > android::kMaxParcelSize)
+    ssize_t n = recv(client.fd.get(), mChunk.data(), mChunk.size(), 0);
+    if (n < 0 && errno == EINTR)
+        return true;
+    if (n <= 0)
         return false;
-    std::vector<uint8_t> bytes(header.size);
-    if (!android::receiveAll(fd, bytes.data(), bytes.size()))
-        return false;
+    client.pending.insert(client.pending.end(), mChunk.begin(), mChunk.begin() + n);
+    size_t used = 0;
+    while (client.pending.size() - used >= sizeof(TransactionHeader)) {
+        TransactionHeader header;
+        std::memcpy(&header, client.pending.data() + used, sizeof(header));
+        if (header.size > android::kMaxParcelSize)
+            return false;
+        if (client.pending.size() - used - sizeof(header) < header.size)
+            break;
+        if (!answer(client.fd.get(), header, client.pending.data() + used + sizeof(header)))
+            return false;
+        used += sizeof(header) + header.size;
+    }
+    client.pending.erase(client.pending.begin(), client.pending.begin() + static_cast<long>(used));
+    return true;
+}
+
+bool Server::answer(int fd, const TransactionHeader& header, const uint8_t* bytes) const
+{
     Parcel data, reply;
-    data.setData(bytes.data(), bytes.size());
+    data.setData(bytes, header.size);
     ReplyHeader answer{mTable.transact(header.handle, header.code, data, &reply), 0};
     answer.size = static_cast<uint32_t>(reply.dataSize());
     std::vector<uint8_t> frame(sizeof(answer) + reply.dataSize());

@@ -1,20 +1,22 @@
 #ifndef TAVRIN_SERVICEMANAGER_SERVER_H
 #define TAVRIN_SERVICEMANAGER_SERVER_H
 
+#include "BinderWire.h"
 #include "service_table.h"
 
 #include <host/unique_fd.h>
 
 #include <signal.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace servicemanager {
 
 // Answers the transactions of every connected client, one frame at a time,
-// on one thread. A client that stalls in the middle of a frame is dropped
-// after a second so that it cannot hold up the others.
+// on one thread. A client that stops in the middle of a frame holds up no
+// one; one that does not take its replies is dropped after a second.
 class Server {
 public:
     explicit Server(const ServiceTable& table) : mTable(table) {}
@@ -27,14 +29,21 @@ public:
 
 private:
     void catchStopSignals();
+    struct Client {
+        host::UniqueFd fd;
+        std::vector<uint8_t> pending;  // the start of a frame still coming
+    };
+
     void acceptClient();
     // False when the client is gone or broke the frame layout.
-    bool serveTransaction(int fd) const;
+    bool serveClient(Client& client);
+    bool answer(int fd, const android::TransactionHeader& header, const uint8_t* bytes) const;
 
     const ServiceTable& mTable;
     std::string mPath;
     host::UniqueFd mListener;
-    std::vector<host::UniqueFd> mClients;
+    std::vector<Client> mClients;
+    std::vector<uint8_t> mChunk = std::vector<uint8_t>(64 * 1024);
     sigset_t mWaitMask;
 };
 
