@@ -1,11 +1,14 @@
 // `service list` looks up every service and asks it for its descriptor, two
 // transactions per listed service. Its cost per service is the time of a list
-// of N services less that of a list of one, divided by N - 1: the one-service
-// list holds what a run pays once (process start, connection, the list
-// transaction, and the first use of each routine, whose symbol binding and
-// cold caches would otherwise be charged to the first few services). It is
-// reported against one plain transaction round trip measured in the same
-// run; the target is at most 2.5 round trips, the same at every size.
+// of N services less that of a list of one, divided by N - 1 (the median of
+// many such pairs): the one-service list holds what a run pays once (process
+// start, connection, the list transaction, and the first use of each
+// routine, whose symbol binding and cold caches would otherwise be charged to
+// the first few services). It is reported against one plain transaction
+// round trip measured in the same run; the target is at most 2.5 round
+// trips, the same at every size. At 10 services the nine services measured
+// are small beside the jitter of a process start, so that figure is the
+// least precise.
 
 #include <binder/IServiceManager.h>
 #include <binder/Parcel.h>
@@ -19,6 +22,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +135,14 @@ double timeServiceList(const std::string& socket)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// A process start now and then slowed by the machine moves a mean by far
+// more than the few services it is meant to show; the median is not moved.
+double median(std::vector<double> samples)
+{
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
+}
+
 // Each iteration lists N services, lists one, and makes a batch of plain
 // round trips, so that the three are measured under the same load of the
 // machine and drift in it cancels out.
@@ -138,22 +150,27 @@ void BM_ServiceList(benchmark::State& state)
 {
     int services = static_cast<int>(state.range(0));
     const std::string& full = daemons().socket(services);
-    const std::string& single = daemons().socket(1);
+    const std::string& singleSocket = daemons().socket(1);
     android::sp<android::IBinder> peer = roundTripPeer();
     if (peer == nullptr) {
         state.SkipWithError("no service manager");
         return;
     }
-    double listTotal = 0, singleTotal = 0, roundTripTotal = 0;
+    std::vector<double> extra, roundTrips;
+    bool fullFirst = true;
     for (auto _ : state) {
+        // Which of the two runs first alternates: the second of two runs in
+        // a row finds the machine warmer.
+        double single = fullFirst ? 0 : timeServiceList(singleSocket);
         double list = timeServiceList(full);
-        singleTotal += timeServiceList(single);
-        roundTripTotal += timeRoundTrips(peer);
-        listTotal += list;
+        if (fullFirst)
+            single = timeServiceList(singleSocket);
+        fullFirst = !fullFirst;
+        extra.push_back(list - single);
+        roundTrips.push_back(timeRoundTrips(peer));
         state.SetIterationTime(list);
     }
-    double runs = static_cast<double>(state.iterations());
-    Costs costs{(listTotal - singleTotal) / runs / (services - 1), roundTripTotal / runs};
+    Costs costs{median(extra) / (services - 1), median(roundTrips)};
     gCosts[services] = costs;
     state.counters["per_service_us"] = costs.perService * 1e6;
     state.counters["round_trip_us"] = costs.roundTrip * 1e6;
