@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -125,6 +126,35 @@ TEST(ServiceManagerDaemon, AnswersMalformedRequestsWithAStatus)
     EXPECT_EQ(transact(list), -EINVAL);
     EXPECT_EQ(transact({77, 1, 0, 0}), -EPIPE);
     EXPECT_EQ(transact({1, 1, 0, 4, 0x2a}), 0);
+}
+
+// However the stream cuts the frames, each is answered once it is whole: a
+// frame sent in two pieces, then two frames in one piece.
+TEST(ServiceManagerDaemon, AnswersFramesHoweverTheyAreCut)
+{
+    StandInServiceManager sm({"--code", "codes=tavrin.ICodes"});
+    ASSERT_TRUE(sm.ready());
+    host::UniqueFd client = connectTo(sm.socket());
+    ASSERT_TRUE(client);
+    timeval second{1, 0};
+    setsockopt(client.get(), SOL_SOCKET, SO_RCVTIMEO, &second, sizeof(second));
+    auto sendWords = [&](std::vector<uint32_t> words) {
+        send(client.get(), words.data(), words.size() * 4, MSG_NOSIGNAL);
+    };
+    auto replyCode = [&] {
+        int32_t reply[3] = {-1, 0, 0};  // status, size, the code sent back
+        EXPECT_EQ(recv(client.get(), reply, sizeof(reply), MSG_WAITALL), 12);
+        EXPECT_EQ(reply[0], 0);
+        return reply[2];
+    };
+    // handle, code, flags, size: the code service is handle 1.
+    sendWords({1, 7});
+    std::this_thread::sleep_for(20ms);
+    sendWords({0, 0});
+    EXPECT_EQ(replyCode(), 7);
+    sendWords({1, 8, 0, 0, 1, 9, 0, 0});
+    EXPECT_EQ(replyCode(), 8);
+    EXPECT_EQ(replyCode(), 9);
 }
 
 }  // namespace
