@@ -8,7 +8,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -89,15 +88,9 @@ status_t BinderSocket::transact(uint32_t handle, uint32_t code, const Parcel& da
 bool BinderSocket::receiveReply(ReplyHeader* answer, std::vector<uint8_t>* bytes)
 {
     uint8_t first[sizeof(ReplyHeader) + kSmallReply];
-    size_t got = 0;
-    while (got < sizeof(ReplyHeader)) {
-        ssize_t n = recv(mFd, first + got, sizeof(first) - got, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += static_cast<size_t>(n);
-    }
+    size_t got = receiveAtLeast(mFd, first, sizeof(ReplyHeader), sizeof(first));
+    if (got == 0)
+        return false;
     std::memcpy(answer, first, sizeof(ReplyHeader));
     if (answer->size > kMaxParcelSize || got - sizeof(ReplyHeader) > answer->size)
         return false;

@@ -40,19 +40,24 @@ bool sendAll(int fd, const void* bytes, size_t length)
     return true;
 }
 
-bool receiveAll(int fd, void* bytes, size_t length)
+size_t receiveAtLeast(int fd, void* bytes, size_t least, size_t most)
 {
-    uint8_t* next = static_cast<uint8_t*>(bytes);
-    while (length > 0) {
-        ssize_t n = recv(fd, next, length, 0);
+    uint8_t* start = static_cast<uint8_t*>(bytes);
+    size_t got = 0;
+    while (got < least) {
+        ssize_t n = recv(fd, start + got, most - got, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
-        next += n;
-        length -= static_cast<size_t>(n);
+            return 0;
+        got += static_cast<size_t>(n);
     }
-    return true;
+    return got;
+}
+
+bool receiveAll(int fd, void* bytes, size_t length)
+{
+    return receiveAtLeast(fd, bytes, length, length) == length;
 }
 
 }  // namespace android

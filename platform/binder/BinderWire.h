@@ -39,6 +39,9 @@ bool makeSocketAddress(const std::string& path, sockaddr_un* address);
 // Whole-buffer socket I/O; false when the peer is gone or the socket failed.
 bool sendAll(int fd, const void* bytes, size_t length);
 bool receiveAll(int fd, void* bytes, size_t length);
+// Reads until at least `least` and at most `most` bytes have come; what came,
+// or 0 when the peer is gone or the socket failed first.
+size_t receiveAtLeast(int fd, void* bytes, size_t least, size_t most);
 
 }  // namespace android
 
