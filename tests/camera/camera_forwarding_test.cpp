@@ -172,6 +172,12 @@ TEST_F(CameraForwarding, ADeviceWhoseSharedEntryWasEmptiedAnswersAsAMissingDevic
                                            line(debug, "camera_enable_msg_type: type 1"),
                                            line(debug, "camera_enable_msg_type: CAMERA_MSG_ERROR"),
                                            line(debug, "camera_release")}));
+
+    clear_records();
+    mDevice->ops->set_callbacks(mDevice, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(mDevice->ops->get_parameters(mDevice), nullptr);
+    EXPECT_EQ(mDevice->ops->set_parameters(mDevice, "preview-size=640x480"), -EINVAL);
+    EXPECT_TRUE(libcamera_sim::calls().empty());
     EXPECT_EQ(close(mDevice), 0);
 }
 
