@@ -1,5 +1,7 @@
 #include <tavrin/preview_window.h>
 
+#include <tavrin/frame_checksum.h>
+
 #include "window_slot.h"
 
 #include <errno.h>
@@ -242,13 +244,7 @@ int PreviewWindow::usage() const
 
 uint64_t PreviewWindow::checksum(const void* data, size_t size)
 {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (size_t i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
+    return frame_checksum(data, size);
 }
 
 }  // namespace tavrin

@@ -7,6 +7,7 @@
 #include <hardware/camera.h>
 #include <image/jpeg_encoder.h>
 #include <image/nv21.h>
+#include <tavrin/frame_checksum.h>
 
 #include <chrono>
 #include <cstring>
@@ -208,7 +209,7 @@ bool SimPreview::queue(size_t offset)
     const bool inside = heap->getBase() && offset <= heap->getSize() &&
                         frame_size <= heap->getSize() - offset;
     const uint64_t checksum =
-        inside ? frame_checksum(static_cast<const uint8_t*>(heap->getBase()) + offset, frame_size) : 0;
+        inside ? tavrin::frame_checksum(static_cast<const uint8_t*>(heap->getBase()) + offset, frame_size) : 0;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mQueued.push_back({offset, checksum});

@@ -62,14 +62,4 @@ void draw_test_pattern(uint8_t* frame, int width, int height, uint64_t n)
     }
 }
 
-uint64_t frame_checksum(const uint8_t* bytes, size_t size)
-{
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (size_t i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
 }  // namespace libcamera_sim

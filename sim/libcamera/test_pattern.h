@@ -11,9 +11,6 @@ namespace libcamera_sim {
 // square bouncing across them, so consecutive frames differ and motion shows.
 void draw_test_pattern(uint8_t* frame, int width, int height, uint64_t n);
 
-// FNV-1a over the bytes, as the preview window stand-in sums its frames.
-uint64_t frame_checksum(const uint8_t* bytes, size_t size);
-
 }  // namespace libcamera_sim
 
 #endif
