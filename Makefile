@@ -5,6 +5,7 @@
 
 BUILD    ?= build
 SANITIZE ?= OFF
+TSAN     ?= OFF
 BENCH    ?= ON
 JOBS     ?= $(shell nproc)
 
@@ -31,7 +32,7 @@ deps:
 	fi
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DTAVRIN_SANITIZE=$(SANITIZE) -DTAVRIN_BENCH=$(BENCH)
+	cmake -S . -B $(BUILD) -G Ninja -DTAVRIN_SANITIZE=$(SANITIZE) -DTAVRIN_TSAN=$(TSAN) -DTAVRIN_BENCH=$(BENCH)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
