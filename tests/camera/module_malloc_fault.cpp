@@ -15,7 +15,7 @@ uintptr_t watched_high;
 int failing_call;
 int calls_seen;
 
-#define NOT_SANITIZED __attribute__((no_sanitize("address", "undefined")))
+#define NOT_SANITIZED __attribute__((no_sanitize("address", "undefined", "thread")))
 
 }  // namespace
 

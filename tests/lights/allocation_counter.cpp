@@ -15,7 +15,7 @@ long counted;
 uintptr_t failing_low;
 uintptr_t failing_high;
 
-#define NOT_SANITIZED __attribute__((no_sanitize("address", "undefined")))
+#define NOT_SANITIZED __attribute__((no_sanitize("address", "undefined", "thread")))
 
 NOT_SANITIZED void note_allocation()
 {
@@ -45,7 +45,7 @@ void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* block, size_t size);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                                          void (*free_hook)(const volatile void*));
