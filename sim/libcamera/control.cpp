@@ -68,6 +68,17 @@ void set_open_fails(bool fails)
     state.open_fails = fails;
 }
 
+// Dropped outside the lock: an object's end records itself in the state.
+void keep_objects(bool keep)
+{
+    std::vector<android::sp<android::CameraHardwareInterface>> dropped;
+    SimState& state = sim_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.keep_objects = keep;
+    if (!keep)
+        dropped.swap(state.kept);
+}
+
 void set_result(Op op, int32_t result)
 {
     SimState& state = sim_state();

@@ -31,19 +31,29 @@ extern "C" void HAL_getCameraInfo(int cameraId, android::CameraInfo* cameraInfo)
     cameraInfo->orientation = state.cameras[cameraId].orientation;
 }
 
+// The object is made outside the state's lock: its preview takes a lock of
+// its own, which its thread holds while it reads the state.
 extern "C" android::sp<android::CameraHardwareInterface> HAL_openCameraHardware(int cameraId)
 {
     android::sp<libcamera_sim::SimCameraHardware> camera;
     int serial = 0;
+    std::string parameters;
     {
         SimState& state = sim_state();
         std::lock_guard<std::mutex> lock(state.mutex);
         if (!state.open_fails) {
             serial = ++state.last_serial;
-            camera = new libcamera_sim::SimCameraHardware(cameraId, serial, state.initial_parameters);
-            state.made.push_back({cameraId, serial});
-            ++state.live;
+            parameters = state.initial_parameters;
         }
+    }
+    if (serial != 0) {
+        camera = new libcamera_sim::SimCameraHardware(cameraId, serial, parameters);
+        SimState& state = sim_state();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.made.push_back({cameraId, serial});
+        ++state.live;
+        if (state.keep_objects)
+            state.kept.push_back(camera);
     }
     if (camera != nullptr)
         libcamera_sim::register_preview(cameraId, camera->preview());

@@ -3,6 +3,8 @@
 
 #include <libcamera_sim/control.h>
 
+#include <camera/CameraHardwareInterface.h>
+
 #include <array>
 #include <memory>
 #include <cstdint>
@@ -31,6 +33,9 @@ struct SimState {
     std::vector<ObjectRef> made;
     std::vector<ObjectRef> destroyed;
     int frame_rate = 30;
+    // Set by keep_objects: the library's own references to the objects it made.
+    bool keep_objects = false;
+    std::vector<android::sp<android::CameraHardwareInterface>> kept;
     // The live side of every object made, newest last; entries of ended
     // objects expire.
     std::vector<std::pair<int, std::weak_ptr<SimPreview>>> previews;

@@ -116,6 +116,11 @@ std::vector<Call> calls();
 std::vector<Call> calls_of(Op op);
 void clear_calls();
 
+// While set, the library keeps a reference of its own to every object it
+// makes, as a library may that keeps its objects and their threads beyond the
+// module's close; clearing it drops those references.
+void keep_objects(bool keep);
+
 // Objects made by HAL_openCameraHardware and objects destroyed, each in order.
 std::vector<ObjectRef> made_objects();
 std::vector<ObjectRef> destroyed_objects();
