@@ -127,6 +127,20 @@ TEST_F(CameraOpen, IdsOutsideTheLibrarysCamerasAreRefused)
     }
 }
 
+// Id 1 has a table entry, so only the library's count can refuse it.
+TEST_F(CameraOpen, OnABoardOfOneCameraId1IsRefused)
+{
+    libcamera_sim::set_cameras({{0, 90}});
+
+    Opened opened = open_preset("1");
+
+    EXPECT_EQ(opened.status, -EINVAL);
+    EXPECT_EQ(opened.device, nullptr);
+    EXPECT_EQ(log().back(), line(error, "camera service provided cameraid out of bounds, "
+                                        "cameraid = 1, num supported = 1"));
+    EXPECT_TRUE(libcamera_sim::calls_of(Op::openCameraHardware).empty());
+}
+
 TEST_F(CameraOpen, AThirdCameraOfTheLibraryIsRefusedForItHasNoTableEntry)
 {
     libcamera_sim::set_cameras({{0, 90}, {1, 270}, {0, 0}});

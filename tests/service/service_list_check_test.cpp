@@ -30,16 +30,19 @@ TEST(ServiceList, ListsEveryServiceWithItsDescriptor)
 }
 
 // One byte per UTF-16 unit: U+1F600 is two units, both beyond ASCII; a text
-// that starts beyond ASCII starts with "?".
+// that starts beyond ASCII starts with "?"; U+007F is the last unit kept and
+// U+0080 the first one repeating the byte before.
 TEST(ServiceList, UnitsBeyondAsciiRepeatTheByteBefore)
 {
     StandInServiceManager sm({"--service", "a\xF0\x9F\x98\x80" "b=\xE2\x82\xAC" "x\xC3\xA9",
-                              "--service", "\xC3\xA9\xC3\xA9=d"});
+                              "--service", "\xC3\xA9\xC3\xA9=d",
+                              "--service", "e\x7F\xC2\x80=f"});
     ASSERT_TRUE(sm.ready());
     expectRun(runService(sm.socket(), {"list"}), 0,
-                 "Found 2 services:\n"
+                 "Found 3 services:\n"
                  "0\taaab: [?xx]\n"
-                 "1\t??: [d]\n");
+                 "1\t??: [d]\n"
+                 "2\te\x7F\x7F: [f]\n");
 }
 
 TEST(ServiceList, ScalesToGeneratedServices)
