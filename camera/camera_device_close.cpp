@@ -1,5 +1,6 @@
 #define LOG_TAG "CameraHAL"
 
+#include "camera_call.h"
 #include "camera_device_state.h"
 #include "camera_ops.h"
 
@@ -8,6 +9,19 @@
 #include <errno.h>
 #include <stdlib.h>
 
+void camera_device_state_free(camera_device_state* state)
+{
+    pthread_cond_destroy(&state->calls_ended);
+    pthread_mutex_destroy(&state->lock);
+    state->overlay.~sp();
+    free(state->device.ops);
+    free(state);
+}
+
+// Once unregistered, the record is out of the legacy library's reach: a
+// cookie it calls with later finds no device. Frames and callbacks already
+// under way on its threads finish first. Closed from inside one of its own
+// callbacks, the record outlives this call until that callback ends.
 int camera_device_close(hw_device_t* device)
 {
     LOGD("%s", __func__);
@@ -15,12 +29,20 @@ int camera_device_close(hw_device_t* device)
         return -EINVAL;
 
     camera_device_state* state = reinterpret_cast<camera_device_state*>(device);
-    if (state->camera_id >= 0 && state->camera_id < CAMERA_HARDWARE_TABLE_SIZE)
-        camera_hardware_table[state->camera_id].clear();
-    if (open_camera_count > 0)
-        open_camera_count--;
-    state->overlay.~sp();
-    free(state->device.ops);
-    free(state);
+    android::sp<android::CameraHardwareInterface> hardware = camera_device_unregister(state);
+
+    pthread_mutex_lock(&state->lock);
+    camera_wait_for_calls_locked(state, CAMERA_CALL_FRAME);
+    camera_wait_for_calls_locked(state, CAMERA_CALL_CALLBACK);
+    const bool in_use = state->frames_in_flight > 0 || state->callbacks_in_flight > 0;
+    state->closed = in_use;
+    android::sp<android::Overlay> overlay = state->overlay;
+    state->overlay.clear();
+    pthread_mutex_unlock(&state->lock);
+
+    overlay.clear();
+    hardware.clear();
+    if (!in_use)
+        camera_device_state_free(state);
     return 0;
 }

@@ -10,8 +10,6 @@
 #include <new>
 #include <stdlib.h>
 
-#define MAX_OPEN_CAMERAS 2
-
 // A zero-filled record with its own zero-filled operations table (calloc:
 // the record's pointers and the overlay reference start out null), filled for
 // camera_id; null (logged) when either allocation fails.
@@ -28,6 +26,8 @@ static camera_device_state* make_device_state(const hw_module_t* module, int cam
         goto free_record;
     }
     new (&state->overlay) android::sp<android::Overlay>();
+    pthread_mutex_init(&state->lock, nullptr);
+    pthread_cond_init(&state->calls_ended, nullptr);
     fill_camera_device_ops(ops);
 
     state->device.common.tag = HARDWARE_DEVICE_TAG;
@@ -42,14 +42,6 @@ static camera_device_state* make_device_state(const hw_module_t* module, int cam
 free_record:
     free(state);
     return nullptr;
-}
-
-static void free_unopened_device_state(camera_device_state* state)
-{
-    camera_device_ops_t* ops = state->device.ops;
-    state->overlay.~sp();
-    free(state);
-    free(ops);
 }
 
 static bool camera_id_out_of_bounds(int camera_id, int number_of_cameras)
@@ -73,7 +65,7 @@ int camera_device_open(const hw_module_t* module, const char* id, hw_device_t** 
         *device = nullptr;
         return -EINVAL;
     }
-    if (open_camera_count >= MAX_OPEN_CAMERAS) {
+    if (!camera_device_count_allows_open()) {
         LOGE("maximum number of cameras already open");
         *device = nullptr;
         return -ENOMEM;
@@ -89,11 +81,12 @@ int camera_device_open(const hw_module_t* module, const char* id, hw_device_t** 
     android::sp<android::CameraHardwareInterface> hardware = HAL_openCameraHardware(camera_id);
     if (hardware == nullptr) {
         LOGE("Couldn't create instance of CameraHal class");
-        free_unopened_device_state(state);
+        camera_device_state_free(state);
         *device = nullptr;
         return -ENOMEM;
     }
-    camera_hardware_table[camera_id] = hardware;
-    open_camera_count++;
+    // Dropped here rather than under the registry's lock: the last reference
+    // to a replaced object may stop threads that look cookies up.
+    android::sp<android::CameraHardwareInterface> replaced = camera_device_register(state, hardware);
     return 0;
 }

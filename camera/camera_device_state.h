@@ -5,6 +5,7 @@
 #include <hardware/camera.h>
 #include <ui/Overlay.h>
 
+#include <pthread.h>
 #include <stdint.h>
 
 struct gralloc_module_t;
@@ -27,7 +28,29 @@ struct camera_device_state {
     int32_t preview_height;
     android::sp<android::Overlay> overlay;
     const gralloc_module_t* gralloc_module;
+
+    // The platform's threads replace the window and the callbacks while the
+    // legacy library's threads use them. `lock` guards every field above
+    // that both sides touch, and the ones below; it is held only to copy or
+    // store them, never across a call into the library or the platform.
+    pthread_mutex_t lock;
+    // Signalled whenever a frame or a callback ends, for the operations that
+    // wait until the old window or callbacks are no longer in use.
+    pthread_cond_t calls_ended;
+    // Frame copies and platform callbacks under way (camera_call.h).
+    int32_t frames_in_flight;
+    int32_t callbacks_in_flight;
+    // Set by a window setup that went through; until then frames are dropped
+    // rather than copied into buffers of unknown count, usage or geometry.
+    int32_t window_ready;
+    // Closed from inside one of its own callbacks: the last call to end
+    // frees the record.
+    int32_t closed;
 };
+
+// Frees a record that no call uses any more: its lock, its operations table
+// and the record itself.
+void camera_device_state_free(camera_device_state* state);
 
 // Legacy camera objects of the open cameras, by camera id. Only ids 0 and 1
 // can be held; the entries are released, 1 then 0, when the module unloads.
@@ -40,5 +63,24 @@ extern uint32_t open_camera_count;
 // The legacy object a device forwards to, or null when there is no device or
 // its table entry is empty (another device on the same id was closed).
 android::sp<android::CameraHardwareInterface> camera_hardware_of(const camera_device* device);
+
+// Open devices, as the legacy library's threads see them (open_devices.cpp).
+// A cookie is used only while its record is registered here, so a call the
+// library makes after close finds no device instead of freed memory.
+// Registering also takes the table entry of the device's id (the replaced
+// object is handed back to be dropped outside the lock); unregistering
+// empties it.
+bool camera_device_count_allows_open(void);
+android::sp<android::CameraHardwareInterface> camera_device_register(
+    camera_device_state* state, const android::sp<android::CameraHardwareInterface>& hardware);
+android::sp<android::CameraHardwareInterface> camera_device_unregister(camera_device_state* state);
+// With the registry's lock held for the lookup: the device whose record is
+// the cookie, with the legacy object it forwards to, or false when none is
+// open there. The record's own lock is taken inside the registry's, never
+// the other way round.
+bool camera_device_lookup_locked(void* cookie, camera_device_state** state,
+                                 android::sp<android::CameraHardwareInterface>* hardware);
+void camera_devices_lock(void);
+void camera_devices_unlock(void);
 
 #endif

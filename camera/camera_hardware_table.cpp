@@ -19,13 +19,3 @@ struct camera_hardware_table_release {
 camera_hardware_table_release release_at_unload;
 
 }  // namespace
-
-android::sp<android::CameraHardwareInterface> camera_hardware_of(const camera_device* device)
-{
-    if (!device)
-        return nullptr;
-    int32_t id = reinterpret_cast<const camera_device_state*>(device)->camera_id;
-    if (id < 0 || id >= CAMERA_HARDWARE_TABLE_SIZE)
-        return nullptr;
-    return camera_hardware_table[id];
-}

@@ -1,5 +1,6 @@
 #define LOG_TAG "CameraHAL"
 
+#include "camera_call.h"
 #include "camera_device_state.h"
 #include "camera_ops.h"
 #include "camera_wraps.h"
@@ -17,23 +18,31 @@
 #define PREVIEW_PIXEL_FORMAT 17
 
 // The gralloc module is loaded once per device, by the first setup that
-// manages to load it; a failed load is tried again by the next setup.
+// manages to load it; a failed load is tried again by the next setup. Frames
+// read the field under the device lock.
 static void load_gralloc_module(camera_device_state* state)
 {
-    if (state->gralloc_module)
+    pthread_mutex_lock(&state->lock);
+    const bool loaded = state->gralloc_module != nullptr;
+    pthread_mutex_unlock(&state->lock);
+    if (loaded)
         return;
     const hw_module_t* module = nullptr;
     if (hw_get_module(GRALLOC_HARDWARE_MODULE_ID, &module) != 0 || !module) {
         LOGE("%s: Fail on loading gralloc HAL", "camera_set_preview_window");
         return;
     }
+    pthread_mutex_lock(&state->lock);
     state->gralloc_module = reinterpret_cast<const gralloc_module_t*>(module);
+    pthread_mutex_unlock(&state->lock);
 }
 
-// Buffer count, usage and geometry from the legacy object's preview size;
-// -1 when the window refuses any of them, with nothing of the device changed.
-static int prepare_window(camera_device_state* state, preview_stream_ops* window,
-                          const android::sp<android::CameraHardwareInterface>& hardware)
+// Buffer count, usage and geometry from the legacy object's preview size,
+// which is given back through width and height; -1 when the window refuses
+// any of them or the size is no window geometry.
+static int prepare_window(preview_stream_ops* window,
+                          const android::sp<android::CameraHardwareInterface>& hardware,
+                          int* width, int* height)
 {
     const char* name = "camera_set_preview_window";
     int min_undequeued = -1;
@@ -53,9 +62,7 @@ static int prepare_window(camera_device_state* state, preview_stream_ops* window
     }
 
     android::CameraParameters params = hardware->getParameters();
-    int width = 0;
-    int height = 0;
-    params.getPreviewSize(&width, &height);
+    params.getPreviewSize(width, height);
     // Parameters without a preview format give none; the C libraries print
     // "(null)" for a null string only by grace, so it is said here.
     const char* format = params.getPreviewFormat();
@@ -67,13 +74,47 @@ static int prepare_window(camera_device_state* state, preview_stream_ops* window
         LOGE("%s: could not set usage on gralloc buffer", name);
         return -1;
     }
-    if (window->set_buffers_geometry(window, width, height, PREVIEW_PIXEL_FORMAT) != 0) {
+    // Parameters without a preview size read as -1 x -1: no window takes
+    // that, and no frame may be locked with it.
+    if (*width <= 0 || *height <= 0) {
+        LOGE("%s: preview size %ix%i is not a buffer geometry", name, *width, *height);
+        return -1;
+    }
+    if (window->set_buffers_geometry(window, *width, *height, PREVIEW_PIXEL_FORMAT) != 0) {
         LOGE("%s: could not set buffers geometry to %s", name, format);
         return -1;
     }
+    return 0;
+}
+
+// Stores the window with frames stopped: those under way with the old one end
+// first, and later ones are dropped until a setup has prepared the new one.
+static void store_window(camera_device_state* state, preview_stream_ops* window)
+{
+    pthread_mutex_lock(&state->lock);
+    camera_wait_for_calls_locked(state, CAMERA_CALL_FRAME);
+    state->window = window;
+    state->window_ready = 0;
+    pthread_mutex_unlock(&state->lock);
+}
+
+// Lets frames reach the window, at the size it was prepared for, unless
+// another window was stored meanwhile, and makes the overlay the device's.
+// Gives back the overlay it replaced, to be dropped once the lock is
+// released.
+static android::sp<android::Overlay> make_window_ready(camera_device_state* state,
+                                                       preview_stream_ops* window, int width,
+                                                       int height,
+                                                       const android::sp<android::Overlay>& overlay)
+{
+    pthread_mutex_lock(&state->lock);
     state->preview_width = width;
     state->preview_height = height;
-    return 0;
+    state->window_ready = state->window == window;
+    android::sp<android::Overlay> replaced = state->overlay;
+    state->overlay = overlay;
+    pthread_mutex_unlock(&state->lock);
+    return replaced;
 }
 
 int camera_set_preview_window(struct camera_device* device, struct preview_stream_ops* window)
@@ -82,7 +123,7 @@ int camera_set_preview_window(struct camera_device* device, struct preview_strea
     if (!device)
         return -EINVAL;
     camera_device_state* state = reinterpret_cast<camera_device_state*>(device);
-    state->window = window;
+    store_window(state, window);
     if (!window) {
         LOGD("%s: window is NULL", __func__);
         return 0;
@@ -92,11 +133,14 @@ int camera_set_preview_window(struct camera_device* device, struct preview_strea
         return -EINVAL;
 
     load_gralloc_module(state);
-    if (prepare_window(state, window, hardware) != 0)
+    int width = 0;
+    int height = 0;
+    if (prepare_window(window, hardware, &width, &height) != 0)
         return -1;
 
-    state->overlay = new android::Overlay(wrap_set_fd_hook, wrap_set_crop_hook,
-                                          wrap_queue_buffer_hook, state);
-    hardware->setOverlay(state->overlay);
+    android::sp<android::Overlay> overlay =
+        new android::Overlay(wrap_set_fd_hook, wrap_set_crop_hook, wrap_queue_buffer_hook, state);
+    android::sp<android::Overlay> replaced = make_window_ready(state, window, width, height, overlay);
+    hardware->setOverlay(overlay);
     return 0;
 }

@@ -16,9 +16,11 @@ void wrap_data_callback(int32_t msg_type, const android::sp<android::IMemory>& d
 void wrap_data_callback_timestamp(int64_t timestamp, int32_t msg_type,
                                   const android::sp<android::IMemory>& data, void* cookie);
 
-// A fresh platform block from the device's get_memory holding a copy of the
+struct camera_call;
+
+// A fresh platform block from the call's get_memory holding a copy of the
 // legacy block, or null (no get_memory, or no block to be had).
-camera_memory_t* wrap_memory_data(struct camera_device_state* state,
+camera_memory_t* wrap_memory_data(const struct camera_call* call,
                                   const android::sp<android::IMemory>& data);
 
 void wrap_set_fd_hook(void* cookie, int fd);

@@ -1,6 +1,6 @@
 #define LOG_TAG "CameraHAL"
 
-#include "camera_device_state.h"
+#include "camera_call.h"
 #include "camera_wraps.h"
 
 #include <cutils/log.h>
@@ -19,10 +19,10 @@ static bool block_inside_heap(const android::sp<android::IMemoryHeap>& heap, ssi
     return static_cast<size_t>(offset) <= heap_size && size <= heap_size - static_cast<size_t>(offset);
 }
 
-camera_memory_t* wrap_memory_data(camera_device_state* state, const android::sp<android::IMemory>& data)
+camera_memory_t* wrap_memory_data(const camera_call* call, const android::sp<android::IMemory>& data)
 {
     LOGD("%s", __func__);
-    if (!state->get_memory || data == nullptr)
+    if (!call->get_memory || data == nullptr)
         return nullptr;
 
     ssize_t offset = 0;
@@ -35,7 +35,7 @@ camera_memory_t* wrap_memory_data(camera_device_state* state, const android::sp<
     const uint8_t* bytes = static_cast<const uint8_t*>(heap->getBase()) + offset;
     LOGD("%s: data: 0x%p size: %i", __func__, bytes, static_cast<int>(size));
 
-    camera_memory_t* block = state->get_memory(-1, size, 1, state->user);
+    camera_memory_t* block = call->get_memory(-1, size, 1, call->user);
     if (block && block->data)
         memcpy(block->data, bytes, size);
     return block;

@@ -194,16 +194,40 @@ TEST_F(CameraPreviewWindow, ARefusedSetupStepAnswersMinusOneAndKeepsTheEarlierSe
         EXPECT_EQ(libcamera_sim::overlay(0), overlay);
     }
 
-    // The window is the new one, the size still the old one: 640x480 frames.
-    PreviewWindow sized;
-    sized.fail(WindowOp::SetUsage, -EINVAL);
-    ASSERT_EQ(set_window(sized.ops()), -1);
-    sized.succeed(WindowOp::SetUsage);
-    sized.ops()->set_buffers_geometry(sized.ops(), 640, 480, 17);
+    // The device now holds a window that never got its buffers' count, usage
+    // or geometry: frames are dropped until a setup with it goes through, and
+    // then have its size.
+    PreviewWindow unprepared;
+    unprepared.fail(WindowOp::SetUsage, -EINVAL);
+    ASSERT_EQ(set_window(unprepared.ops()), -1);
+    unprepared.clear_calls();
     ASSERT_TRUE(libcamera_sim::queue_frame(0, 0));
-    ASSERT_EQ(sized.frame_count(), 1u);
-    EXPECT_EQ(sized.frames()[0].size, 460800u);
-    EXPECT_EQ(sized.last_frame_bytes(), heap_bytes(0, 460800));
+    EXPECT_TRUE(unprepared.calls().empty());
+    EXPECT_TRUE(mWindow.calls(WindowOp::DequeueBuffer).empty());
+    unprepared.succeed(WindowOp::SetUsage);
+    ASSERT_EQ(set_window(unprepared.ops()), 0);
+    ASSERT_TRUE(libcamera_sim::queue_frame(0, 0));
+    ASSERT_EQ(unprepared.frame_count(), 1u);
+    EXPECT_EQ(unprepared.frames()[0].size, 576000u);
+    EXPECT_EQ(unprepared.last_frame_bytes(), heap_bytes(0, 576000));
+}
+
+// Parameters without a preview size read as -1 x -1.
+TEST_F(CameraPreviewWindow, APreviewSizeThatIsNotPositiveRefusesTheSetup)
+{
+    open_device();
+    ASSERT_EQ(set_window(mWindow.ops()), 0);
+    ASSERT_EQ(mDevice->ops->set_parameters(mDevice, "preview-format=yuv420sp"), 0);
+    clear_records();
+    mWindow.clear_calls();
+    EXPECT_EQ(set_window(mWindow.ops()), -1);
+    EXPECT_EQ(log().back(),
+              window_line(error, ": preview size -1x-1 is not a buffer geometry"));
+    EXPECT_TRUE(mWindow.calls(WindowOp::SetBuffersGeometry).empty());
+    EXPECT_TRUE(libcamera_sim::calls_of(Op::setOverlay).empty());
+    mWindow.clear_calls();
+    ASSERT_TRUE(libcamera_sim::queue_frame(0, 0));
+    EXPECT_TRUE(mWindow.calls().empty());
 }
 
 TEST_F(CameraPreviewWindow, FramesOf800x480And640x480CopyTheirWholeSize)

@@ -32,6 +32,8 @@ void PlatformCallbacks::give_to(camera_device_t* device, bool notify, bool data,
 void PlatformCallbacks::notify_cb(int32_t type, int32_t ext1, int32_t ext2, void* user)
 {
     auto* self = static_cast<PlatformCallbacks*>(user);
+    if (self->mAction)
+        self->mAction(type);
     std::lock_guard<std::mutex> lock(self->mMutex);
     self->mNotifies.push_back({type, ext1, ext2, user});
 }
@@ -40,6 +42,8 @@ void PlatformCallbacks::data_cb(int32_t type, const camera_memory_t* block, unsi
                                 camera_frame_metadata_t* metadata, void* user)
 {
     auto* self = static_cast<PlatformCallbacks*>(user);
+    if (self->mAction)
+        self->mAction(type);
     Data call{type, block, index, metadata, user, {}, 0};
     if (block && block->data) {
         const auto* bytes = static_cast<const uint8_t*>(block->data);
@@ -50,6 +54,7 @@ void PlatformCallbacks::data_cb(int32_t type, const camera_memory_t* block, unsi
     std::lock_guard<std::mutex> lock(self->mMutex);
     self->mData.push_back(std::move(call));
     self->mEvents.push_back("data_cb");
+    self->mDataCalled.notify_all();
 }
 
 void PlatformCallbacks::data_cb_timestamp(int64_t, int32_t, const camera_memory_t*, unsigned,
@@ -119,6 +124,12 @@ int PlatformCallbacks::blocks_outstanding() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
     return mOutstanding;
+}
+
+bool PlatformCallbacks::wait_for_data(size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mDataCalled.wait_for(lock, timeout, [&] { return mData.size() >= count; });
 }
 
 }  // namespace camera_test

@@ -3,7 +3,10 @@
 
 #include <hardware/camera.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -57,6 +60,9 @@ public:
     void refuse_memory() { mRefuseMemory = true; }
     // Keep the data bytes of every callback (checksums are always kept).
     void keep_bytes(bool keep) { mKeepBytes = keep; }
+    // What the service does from inside its notify and data callbacks, as
+    // camera services call device operations there; given the message type.
+    void act_inside(std::function<void(int32_t)> action) { mAction = std::move(action); }
 
     std::vector<Notify> notifies() const;
     std::vector<Data> data() const;
@@ -65,6 +71,7 @@ public:
     // "get_memory", "data_cb", "release" in the order they happened.
     std::vector<std::string> events() const;
     int blocks_outstanding() const;
+    bool wait_for_data(size_t count, std::chrono::milliseconds timeout) const;
 
 private:
     static void notify_cb(int32_t type, int32_t ext1, int32_t ext2, void* user);
@@ -76,6 +83,8 @@ private:
     static void release_block(camera_memory_t* block);
 
     mutable std::mutex mMutex;
+    mutable std::condition_variable mDataCalled;
+    std::function<void(int32_t)> mAction;
     bool mRefuseMemory = false;
     bool mKeepBytes = true;
     std::vector<Notify> mNotifies;
