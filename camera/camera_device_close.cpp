@@ -3,6 +3,7 @@
 #include "camera_call.h"
 #include "camera_device_state.h"
 #include "camera_ops.h"
+#include "recording_frames.h"
 
 #include <cutils/log.h>
 
@@ -11,6 +12,7 @@
 
 void camera_device_state_free(camera_device_state* state)
 {
+    recording_frames_destroy(state);
     pthread_cond_destroy(&state->calls_ended);
     pthread_mutex_destroy(&state->lock);
     state->overlay.~sp();
@@ -22,6 +24,7 @@ void camera_device_state_free(camera_device_state* state)
 // cookie it calls with later finds no device. Frames and callbacks already
 // under way on its threads finish first. Closed from inside one of its own
 // callbacks, the record outlives this call until that callback ends.
+// Recording frames still out with the platform go back to the library.
 int camera_device_close(hw_device_t* device)
 {
     LOGD("%s", __func__);
@@ -38,8 +41,12 @@ int camera_device_close(hw_device_t* device)
     state->closed = in_use;
     android::sp<android::Overlay> overlay = state->overlay;
     state->overlay.clear();
+    camera_recording_frame frames[RECORDING_FRAME_SLOTS];
+    const int out = recording_frames_take_all_locked(state, frames);
     pthread_mutex_unlock(&state->lock);
 
+    for (int i = 0; i < out; i++)
+        recording_frame_hand_back(&frames[i]);
     overlay.clear();
     hardware.clear();
     if (!in_use)

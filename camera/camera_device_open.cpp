@@ -3,6 +3,7 @@
 #include "camera_device_ops_table.h"
 #include "camera_device_state.h"
 #include "camera_ops.h"
+#include "recording_frames.h"
 
 #include <cutils/log.h>
 
@@ -26,6 +27,7 @@ static camera_device_state* make_device_state(const hw_module_t* module, int cam
         goto free_record;
     }
     new (&state->overlay) android::sp<android::Overlay>();
+    recording_frames_init(state);
     pthread_mutex_init(&state->lock, nullptr);
     pthread_cond_init(&state->calls_ended, nullptr);
     fill_camera_device_ops(ops);

@@ -10,6 +10,20 @@
 
 struct gralloc_module_t;
 
+// The most recording frames a device keeps out with the platform at once:
+// more than the legacy library has recording buffers, so that only a library
+// that hands out more finds no room.
+#define RECORDING_FRAME_SLOTS 8
+
+// A recording frame out with the platform: the block it was given, and the
+// legacy block (with the object that made it) to hand back when the platform
+// gives the frame back. Free while block is null.
+struct camera_recording_frame {
+    camera_memory_t* block;
+    android::sp<android::IMemory> legacy;
+    android::sp<android::CameraHardwareInterface> hardware;
+};
+
 // The module's record of one open device. The platform sees only `device`,
 // which comes first, so the device pointer it hands to every operation is the
 // record's address; that address is also the cookie given to the legacy
@@ -46,6 +60,8 @@ struct camera_device_state {
     // Closed from inside one of its own callbacks: the last call to end
     // frees the record.
     int32_t closed;
+    // Recording frames out with the platform (recording_frames.h).
+    camera_recording_frame recording_frames[RECORDING_FRAME_SLOTS];
 };
 
 // Frees a record that no call uses any more: its lock, its operations table

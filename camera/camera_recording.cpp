@@ -2,14 +2,14 @@
 
 #include "camera_device_state.h"
 #include "camera_ops.h"
+#include "recording_frames.h"
 
 #include <cutils/log.h>
 
 #include <errno.h>
 
 // The legacy library records into its own buffers only: there is no way to
-// hand it the platform's metadata buffers, and its recording frames are
-// not passed on, so there is nothing to give back either.
+// hand it the platform's metadata buffers.
 int camera_store_meta_data_in_buffers(struct camera_device*, int)
 {
     LOGD("%s", __func__);
@@ -43,7 +43,22 @@ int camera_recording_enabled(struct camera_device* device)
     return hardware->recordingEnabled();
 }
 
-void camera_release_recording_frame(struct camera_device*, const void*)
+// The platform gives back a frame by the data address of the block it was
+// handed; a frame is taken out of the table once, so an address given back
+// twice, or never handed out, finds nothing.
+void camera_release_recording_frame(struct camera_device* device, const void* opaque)
 {
     LOGD("%s", __func__);
+    if (!device)
+        return;
+    camera_device_state* state = reinterpret_cast<camera_device_state*>(device);
+    camera_recording_frame frame = {nullptr, nullptr, nullptr};
+    pthread_mutex_lock(&state->lock);
+    const bool taken = recording_frame_take_locked(state, opaque, &frame);
+    pthread_mutex_unlock(&state->lock);
+    if (!taken) {
+        LOGE("%s: %p is no recording frame of this device", __func__, opaque);
+        return;
+    }
+    recording_frame_hand_back(&frame);
 }

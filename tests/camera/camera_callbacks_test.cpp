@@ -237,19 +237,6 @@ TEST_F(CameraCallbacks, DataWithNoCookieMakesNoBlockAndCallsNothing)
                          line(debug, "wrap_data_callback: CAMERA_MSG_COMPRESSED_IMAGE")}));
 }
 
-TEST_F(CameraCallbacks, TimestampedFramesNeverReachThePlatform)
-{
-    mPlatform.give_to(mDevice);
-    clear_records();
-    ASSERT_TRUE(libcamera_sim::deliver_data_timestamp(0, 123456789, CAMERA_MSG_VIDEO_FRAME, mBlock));
-    EXPECT_EQ(mPlatform.timestamp_calls(), 0);
-    EXPECT_TRUE(mPlatform.events().empty());
-    EXPECT_EQ(mBlock->asked, 0);
-    EXPECT_EQ(log(), (std::vector<LogLine>{
-                         line(debug, "wrap_data_callback_timestamp: type 32"),
-                         line(debug, "wrap_data_callback_timestamp: CAMERA_MSG_VIDEO_FRAME")}));
-}
-
 TEST_F(CameraCallbacks, FocusShutterAndAJpegPictureFromTheLibrary)
 {
     mPlatform.give_to(mDevice);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -121,6 +122,8 @@ TEST_F(CameraForwarding, DisablingMessageTypesLogsEveryNameAndNoneForUnnamedBits
                                                          {0, 1, Op::disableMsgType, {0}, {}}}));
 }
 
+// The module hands the library no metadata buffers, and gives back only
+// recording frames it handed out.
 TEST_F(CameraForwarding, RecordingBuffersAndDumpAreRefusedWithoutReachingTheLibrary)
 {
     EXPECT_EQ(mDevice->ops->store_meta_data_in_buffers(mDevice, 1), -EINVAL);
@@ -128,10 +131,15 @@ TEST_F(CameraForwarding, RecordingBuffersAndDumpAreRefusedWithoutReachingTheLibr
     mDevice->ops->release_recording_frame(mDevice, this);
     EXPECT_EQ(mDevice->ops->dump(mDevice, 1), -EINVAL);
 
+    char unknown[96];
+    std::snprintf(unknown, sizeof(unknown),
+                  "camera_release_recording_frame: %p is no recording frame of this device",
+                  static_cast<const void*>(this));
     EXPECT_TRUE(libcamera_sim::calls().empty());
     EXPECT_EQ(log(), (std::vector<LogLine>{line(debug, "camera_store_meta_data_in_buffers"),
                                            line(debug, "camera_store_meta_data_in_buffers"),
-                                           line(debug, "camera_release_recording_frame")}));
+                                           line(debug, "camera_release_recording_frame"),
+                                           line(error, unknown)}));
 }
 
 TEST_F(CameraForwarding, EachDeviceReachesTheObjectOfItsOwnCamera)

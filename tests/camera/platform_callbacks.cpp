@@ -23,11 +23,29 @@ uint64_t fnv1a(const uint8_t* bytes, size_t size)
 
 PlatformCallbacks::~PlatformCallbacks() = default;
 
-void PlatformCallbacks::give_to(camera_device_t* device, bool notify, bool data, bool memory)
+void PlatformCallbacks::give_to(camera_device_t* device, bool notify, bool data, bool memory,
+                                bool timestamp)
 {
+    mDevice = device;
     device->ops->set_callbacks(device, notify ? notify_cb : nullptr, data ? data_cb : nullptr,
-                               data_cb_timestamp, memory ? get_memory : nullptr, this);
+                               timestamp ? data_cb_timestamp : nullptr,
+                               memory ? get_memory : nullptr, this);
 }
+
+namespace {
+
+// A block's bytes and their checksum, the bytes only when asked.
+uint64_t read_block(const camera_memory_t* block, bool keep, std::vector<uint8_t>* bytes)
+{
+    if (!block || !block->data)
+        return 0;
+    const auto* data = static_cast<const uint8_t*>(block->data);
+    if (keep)
+        bytes->assign(data, data + block->size);
+    return fnv1a(data, block->size);
+}
+
+}  // namespace
 
 void PlatformCallbacks::notify_cb(int32_t type, int32_t ext1, int32_t ext2, void* user)
 {
@@ -45,24 +63,27 @@ void PlatformCallbacks::data_cb(int32_t type, const camera_memory_t* block, unsi
     if (self->mAction)
         self->mAction(type);
     Data call{type, block, index, metadata, user, {}, 0};
-    if (block && block->data) {
-        const auto* bytes = static_cast<const uint8_t*>(block->data);
-        call.checksum = fnv1a(bytes, block->size);
-        if (self->mKeepBytes)
-            call.bytes.assign(bytes, bytes + block->size);
-    }
+    call.checksum = read_block(block, self->mKeepBytes, &call.bytes);
     std::lock_guard<std::mutex> lock(self->mMutex);
     self->mData.push_back(std::move(call));
     self->mEvents.push_back("data_cb");
     self->mDataCalled.notify_all();
 }
 
-void PlatformCallbacks::data_cb_timestamp(int64_t, int32_t, const camera_memory_t*, unsigned,
-                                          void* user)
+void PlatformCallbacks::data_cb_timestamp(int64_t timestamp, int32_t type,
+                                          const camera_memory_t* block, unsigned index, void* user)
 {
     auto* self = static_cast<PlatformCallbacks*>(user);
-    std::lock_guard<std::mutex> lock(self->mMutex);
-    ++self->mTimestampCalls;
+    Timestamped call{timestamp, type, block, index, user, {}, 0};
+    call.checksum = read_block(block, self->mKeepBytes, &call.bytes);
+    {
+        std::lock_guard<std::mutex> lock(self->mMutex);
+        self->mTimestamped.push_back(std::move(call));
+        self->mEvents.push_back("data_cb_timestamp");
+        self->mDataCalled.notify_all();
+    }
+    if (self->mGiveBackInside && block)
+        self->mDevice->ops->release_recording_frame(self->mDevice, block->data);
 }
 
 camera_memory_t* PlatformCallbacks::get_memory(int fd, size_t size, unsigned count, void* user)
@@ -108,10 +129,16 @@ std::vector<PlatformCallbacks::MemoryRequest> PlatformCallbacks::memory_requests
     return mRequests;
 }
 
-int PlatformCallbacks::timestamp_calls() const
+std::vector<PlatformCallbacks::Timestamped> PlatformCallbacks::timestamped() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    return mTimestampCalls;
+    return mTimestamped;
+}
+
+bool PlatformCallbacks::wait_for_timestamped(size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mDataCalled.wait_for(lock, timeout, [&] { return mTimestamped.size() >= count; });
 }
 
 std::vector<std::string> PlatformCallbacks::events() const

@@ -36,6 +36,15 @@ public:
         std::vector<uint8_t> bytes;  // the block's bytes at the time of the call
         uint64_t checksum;           // FNV-1a of those bytes
     };
+    struct Timestamped {
+        int64_t timestamp;
+        int32_t type;
+        const camera_memory_t* block;
+        unsigned index;
+        void* user;
+        std::vector<uint8_t> bytes;  // as for Data
+        uint64_t checksum;
+    };
     struct MemoryRequest {
         int fd;
         size_t size;
@@ -54,7 +63,7 @@ public:
 
     // Gives the device these callbacks; any may be left out (null).
     void give_to(camera_device_t* device, bool notify = true, bool data = true,
-                 bool memory = true);
+                 bool memory = true, bool timestamp = true);
     void* user() { return this; }
     // get_memory answers null from now on.
     void refuse_memory() { mRefuseMemory = true; }
@@ -63,11 +72,15 @@ public:
     // What the service does from inside its notify and data callbacks, as
     // camera services call device operations there; given the message type.
     void act_inside(std::function<void(int32_t)> action) { mAction = std::move(action); }
+    // Give every recording frame back from inside data_cb_timestamp, to the
+    // device the callbacks were last given to.
+    void give_back_frames_inside(bool give_back) { mGiveBackInside = give_back; }
 
     std::vector<Notify> notifies() const;
     std::vector<Data> data() const;
     std::vector<MemoryRequest> memory_requests() const;
-    int timestamp_calls() const;
+    std::vector<Timestamped> timestamped() const;
+    bool wait_for_timestamped(size_t count, std::chrono::milliseconds timeout) const;
     // "get_memory", "data_cb", "release" in the order they happened.
     std::vector<std::string> events() const;
     int blocks_outstanding() const;
@@ -85,13 +98,15 @@ private:
     mutable std::mutex mMutex;
     mutable std::condition_variable mDataCalled;
     std::function<void(int32_t)> mAction;
+    camera_device_t* mDevice = nullptr;
+    bool mGiveBackInside = false;
     bool mRefuseMemory = false;
     bool mKeepBytes = true;
     std::vector<Notify> mNotifies;
     std::vector<Data> mData;
     std::vector<MemoryRequest> mRequests;
     std::vector<std::string> mEvents;
-    int mTimestampCalls = 0;
+    std::vector<Timestamped> mTimestamped;
     int mOutstanding = 0;
 };
 
