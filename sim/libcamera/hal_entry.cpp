@@ -40,7 +40,8 @@ extern "C" android::sp<android::CameraHardwareInterface> HAL_openCameraHardware(
         std::lock_guard<std::mutex> lock(state.mutex);
         if (!state.open_fails) {
             serial = ++state.last_serial;
-            camera = new libcamera_sim::SimCameraHardware(cameraId, serial, state.initial_parameters);
+            camera = new libcamera_sim::SimCameraHardware(cameraId, serial, state.initial_parameters,
+                                                            state.recording_buffers);
             state.made.push_back({cameraId, serial});
             ++state.live;
         }

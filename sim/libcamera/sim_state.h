@@ -31,6 +31,7 @@ struct SimState {
     std::vector<ObjectRef> made;
     std::vector<ObjectRef> destroyed;
     int frame_rate = 30;
+    int recording_buffers = 4;
     // The live side of every object made, newest last; entries of ended
     // objects expire.
     std::vector<std::pair<int, std::weak_ptr<SimPreview>>> previews;
