@@ -145,21 +145,25 @@ bool SimPreview::running() const
 
 // Paced by the frame rate in force at each frame; at rate 0 it only waits,
 // leaving frames to queue() on demand. After a stall it does not race to
-// catch up.
+// catch up. The rate is read with the object's lock released: objects are
+// made under the library's lock, which therefore comes first.
 void SimPreview::run(uint64_t generation)
 {
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     std::unique_lock<std::mutex> lock(mMutex);
-    while (generation == mGeneration) {
-        int fps = current_frame_rate();
+    const auto stopped = [&] { return generation != mGeneration; };
+    while (!stopped()) {
+        lock.unlock();
+        const int fps = current_frame_rate();
+        lock.lock();
         if (fps <= 0) {
-            mWake.wait_for(lock, std::chrono::milliseconds(10));
+            mWake.wait_for(lock, std::chrono::milliseconds(10), stopped);
             next = clock::now();
             continue;
         }
         next += std::chrono::microseconds(1000000 / fps);
-        if (mWake.wait_until(lock, next, [&] { return generation != mGeneration; }))
+        if (mWake.wait_until(lock, next, stopped))
             break;
         if (clock::now() - next > std::chrono::seconds(1))
             next = clock::now();
