@@ -48,6 +48,22 @@ size_t nv21_size(int width, int height)
     return w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2);
 }
 
+bool check_nv21_frame(const uint8_t* frame, size_t size, int width, int height, std::string* error)
+{
+    const std::string size_text = std::to_string(width) + "x" + std::to_string(height);
+    const size_t needed = nv21_size(width, height);
+    if (needed == 0) {
+        *error = "bad frame size " + size_text;
+        return false;
+    }
+    if (!frame || size < needed) {
+        *error = "frame of " + std::to_string(frame ? size : 0) + " bytes is too small for " +
+                 size_text + " NV21 (" + std::to_string(needed) + " bytes)";
+        return false;
+    }
+    return true;
+}
+
 std::vector<uint8_t> nv21_to_rgb(const uint8_t* frame, int width, int height)
 {
     std::vector<uint8_t> rgb(3 * static_cast<size_t>(width) * height);

@@ -65,17 +65,8 @@ bool write_nv21_png(const std::string& path, const uint8_t* frame, size_t size, 
 {
     std::string ignored;
     std::string& message = error ? *error : ignored;
-    size_t needed = nv21_size(width, height);
-    if (needed == 0) {
-        message = "bad frame size " + std::to_string(width) + "x" + std::to_string(height);
+    if (!check_nv21_frame(frame, size, width, height, &message))
         return false;
-    }
-    if (!frame || size < needed) {
-        message = "frame of " + std::to_string(frame ? size : 0) + " bytes is too small for " +
-                  std::to_string(width) + "x" + std::to_string(height) + " NV21 (" +
-                  std::to_string(needed) + " bytes)";
-        return false;
-    }
     std::unique_ptr<FILE, FileClose> file(fopen(path.c_str(), "wb"));
     if (!file) {
         message = "cannot create " + path + ": " + strerror(errno);

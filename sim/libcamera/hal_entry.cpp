@@ -31,23 +31,25 @@ extern "C" void HAL_getCameraInfo(int cameraId, android::CameraInfo* cameraInfo)
     cameraInfo->orientation = state.cameras[cameraId].orientation;
 }
 
-// The object is made outside the state's lock: its preview takes a lock of
-// its own, which its thread holds while it reads the state.
+// The object is made outside the state's lock, so that no lock of an object
+// is ever taken while the state's is held.
 extern "C" android::sp<android::CameraHardwareInterface> HAL_openCameraHardware(int cameraId)
 {
     android::sp<libcamera_sim::SimCameraHardware> camera;
     int serial = 0;
     std::string parameters;
+    int recording_buffers = 0;
     {
         SimState& state = sim_state();
         std::lock_guard<std::mutex> lock(state.mutex);
         if (!state.open_fails) {
             serial = ++state.last_serial;
             parameters = state.initial_parameters;
+            recording_buffers = state.recording_buffers;
         }
     }
     if (serial != 0) {
-        camera = new libcamera_sim::SimCameraHardware(cameraId, serial, parameters);
+        camera = new libcamera_sim::SimCameraHardware(cameraId, serial, parameters, recording_buffers);
         SimState& state = sim_state();
         std::lock_guard<std::mutex> lock(state.mutex);
         state.made.push_back({cameraId, serial});

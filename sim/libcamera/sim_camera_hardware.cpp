@@ -18,21 +18,22 @@ int64_t address_of(Function function)
     return address(reinterpret_cast<const void*>(function));
 }
 
-std::shared_ptr<SimPreview> make_preview(const android::CameraParameters& parameters)
+std::shared_ptr<SimPreview> make_preview(const android::CameraParameters& parameters, int recording_buffers)
 {
     int width = 0;
     int height = 0;
     parameters.getPreviewSize(&width, &height);
-    return std::make_shared<SimPreview>(width, height);
+    return std::make_shared<SimPreview>(width, height, recording_buffers);
 }
 
 }  // namespace
 
-SimCameraHardware::SimCameraHardware(int camera_id, int serial, const std::string& parameters)
+SimCameraHardware::SimCameraHardware(int camera_id, int serial, const std::string& parameters,
+                                     int recording_buffers)
     : mCameraId(camera_id),
       mSerial(serial),
       mParameters(android::String8(parameters.c_str())),
-      mPreview(make_preview(mParameters))
+      mPreview(make_preview(mParameters, recording_buffers))
 {
 }
 
@@ -151,12 +152,16 @@ bool SimCameraHardware::previewEnabled()
 
 status_t SimCameraHardware::startRecording()
 {
-    return record(Op::startRecording);
+    status_t status = record(Op::startRecording);
+    if (status == 0)
+        mPreview->recording().start();
+    return status;
 }
 
 void SimCameraHardware::stopRecording()
 {
     record(Op::stopRecording);
+    mPreview->recording().stop();
 }
 
 bool SimCameraHardware::recordingEnabled()
@@ -167,6 +172,7 @@ bool SimCameraHardware::recordingEnabled()
 void SimCameraHardware::releaseRecordingFrame(const sp<android::IMemory>& mem)
 {
     record(Op::releaseRecordingFrame, {address(mem.get())});
+    mPreview->recording().hand_back(mem);
 }
 
 status_t SimCameraHardware::autoFocus()
@@ -230,6 +236,7 @@ void SimCameraHardware::release()
 {
     record(Op::release);
     mPreview->stop();
+    mPreview->recording().stop();
     mPreview->set_overlay(nullptr);
 }
 

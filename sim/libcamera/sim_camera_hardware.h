@@ -13,11 +13,11 @@ namespace libcamera_sim {
 
 // One simulated camera object. It records every call with its arguments in
 // the library's state, answers with the results set there, keeps its
-// parameters, hands callbacks, overlay and preview to its SimPreview, and
-// notes its own destruction.
+// parameters, hands callbacks, overlay, preview and recording to its
+// SimPreview, and notes its own destruction.
 class SimCameraHardware : public android::CameraHardwareInterface {
 public:
-    SimCameraHardware(int camera_id, int serial, const std::string& parameters);
+    SimCameraHardware(int camera_id, int serial, const std::string& parameters, int recording_buffers);
 
     android::status_t getBufferInfo(android::sp<android::IMemory>& frame, size_t* alignedSize) override;
     int32_t getCameraId() const override;

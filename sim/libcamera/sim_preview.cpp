@@ -29,7 +29,7 @@ int current_frame_rate()
 
 }  // namespace
 
-SimPreview::SimPreview(int width, int height)
+SimPreview::SimPreview(int width, int height, int recording_buffers) : mRecording(recording_buffers)
 {
     resize(width, height);
 }
@@ -84,7 +84,10 @@ size_t SimPreview::frame_size_locked() const
 void SimPreview::resize(int width, int height)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (mThread.joinable() || (mHeap != nullptr && width == mWidth && height == mHeight))
+    if (mThread.joinable())
+        return;
+    mRecording.resize(width, height);
+    if (mHeap != nullptr && width == mWidth && height == mHeight)
         return;
     mWidth = width;
     mHeight = height;
@@ -142,21 +145,25 @@ bool SimPreview::running() const
 
 // Paced by the frame rate in force at each frame; at rate 0 it only waits,
 // leaving frames to queue() on demand. After a stall it does not race to
-// catch up.
+// catch up. The rate is read with the object's lock released: objects are
+// made under the library's lock, which therefore comes first.
 void SimPreview::run(uint64_t generation)
 {
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     std::unique_lock<std::mutex> lock(mMutex);
-    while (generation == mGeneration) {
-        int fps = current_frame_rate();
+    const auto stopped = [&] { return generation != mGeneration; };
+    while (!stopped()) {
+        lock.unlock();
+        const int fps = current_frame_rate();
+        lock.lock();
         if (fps <= 0) {
-            mWake.wait_for(lock, std::chrono::milliseconds(10));
+            mWake.wait_for(lock, std::chrono::milliseconds(10), stopped);
             next = clock::now();
             continue;
         }
         next += std::chrono::microseconds(1000000 / fps);
-        if (mWake.wait_until(lock, next, [&] { return generation != mGeneration; }))
+        if (mWake.wait_until(lock, next, stopped))
             break;
         if (clock::now() - next > std::chrono::seconds(1))
             next = clock::now();
@@ -182,17 +189,50 @@ void SimPreview::produce_frame()
     if (frame_size == 0 || !heap->getBase())
         return;
     size_t offset;
+    uint64_t frame_number;
     {
         std::lock_guard<std::mutex> lock(mDrawMutex);
-        int slot = static_cast<int>(mFramesDrawn % heap_slots);
+        frame_number = mFramesDrawn++;
+        int slot = static_cast<int>(frame_number % heap_slots);
         offset = frame_size * static_cast<size_t>(slot);
-        draw_test_pattern(static_cast<uint8_t*>(heap->getBase()) + offset, width, height, mFramesDrawn);
-        ++mFramesDrawn;
+        draw_test_pattern(static_cast<uint8_t*>(heap->getBase()) + offset, width, height, frame_number);
         mLastSlot = slot;
     }
     queue(offset);
     if (enabled(CAMERA_MSG_PREVIEW_FRAME))
         deliver(CAMERA_MSG_PREVIEW_FRAME, new android::MemoryBase(heap, static_cast<ssize_t>(offset), frame_size));
+    record(frame_number);
+}
+
+// The buffer is drawn after it is lent, so nothing but this thread touches
+// it until the camera service has it.
+bool SimPreview::record(uint64_t frame_number)
+{
+    Callbacks given = callbacks();
+    if (!enabled(CAMERA_MSG_VIDEO_FRAME) || !given.data_timestamp)
+        return false;
+    SimRecording::Frame frame;
+    switch (mRecording.lend(&frame)) {
+    case SimRecording::Lent::not_recording:
+        return false;
+    case SimRecording::Lent::dropped:
+        return true;
+    case SimRecording::Lent::lent:
+        break;
+    }
+    draw_test_pattern(frame.data, frame.width, frame.height, frame_number);
+    given.data_timestamp(frame.timestamp, CAMERA_MSG_VIDEO_FRAME, frame.block, given.user);
+    return true;
+}
+
+bool SimPreview::record_current()
+{
+    uint64_t frame_number;
+    {
+        std::lock_guard<std::mutex> lock(mDrawMutex);
+        frame_number = mFramesDrawn ? mFramesDrawn - 1 : 0;
+    }
+    return record(frame_number);
 }
 
 bool SimPreview::queue(size_t offset)

@@ -1,6 +1,8 @@
 #ifndef LIBCAMERA_SIM_PREVIEW_H
 #define LIBCAMERA_SIM_PREVIEW_H
 
+#include "sim_recording.h"
+
 #include <libcamera_sim/control.h>
 
 #include <binder/MemoryHeapBase.h>
@@ -17,14 +19,15 @@ namespace libcamera_sim {
 
 // What one camera object does on its own: the callbacks and overlay it was
 // given, the preview heap, the preview thread that draws and queues frames,
-// and the pictures. Shared by the object and its thread, so a thread still
-// running when its object ends (its last reference dropped on that very
-// thread) never reaches freed memory. Every member is thread-safe.
+// the recording frames that follow them, and the pictures. Shared by the
+// object and its thread, so a thread still running when its object ends (its
+// last reference dropped on that very thread) never reaches freed memory.
+// Every member is thread-safe.
 class SimPreview : public std::enable_shared_from_this<SimPreview> {
 public:
     static constexpr int heap_slots = 4;
 
-    SimPreview(int width, int height);
+    SimPreview(int width, int height, int recording_buffers);
     ~SimPreview();
     SimPreview(const SimPreview&) = delete;
     SimPreview& operator=(const SimPreview&) = delete;
@@ -36,7 +39,7 @@ public:
     void disable(int32_t msg_types);
 
     // A heap for frames of this size, made anew only when the size changes
-    // and no preview runs.
+    // and no preview runs; the recording heap follows it.
     void resize(int width, int height);
     // The heap as it is: a new reference to it, never a new heap.
     android::sp<android::IMemoryHeap> heap() const;
@@ -64,6 +67,12 @@ public:
     void take_picture();
     std::vector<uint8_t> last_picture() const;
 
+    SimRecording& recording() { return mRecording; }
+    const SimRecording& recording() const { return mRecording; }
+    // A recording frame of the preview frame drawn last, on the calling
+    // thread: false, and nothing counted, when none may be made.
+    bool record_current();
+
 private:
     struct Callbacks {
         android::notify_callback notify = nullptr;
@@ -74,6 +83,7 @@ private:
 
     void run(uint64_t generation);
     void produce_frame();
+    bool record(uint64_t frame_number);
     bool enabled(int32_t msg_type) const;
     Callbacks callbacks() const;
     size_t frame_size_locked() const;
@@ -91,6 +101,7 @@ private:
     uint64_t mGeneration = 0;
     std::vector<QueuedFrame> mQueued;
     std::vector<uint8_t> mLastPicture;
+    SimRecording mRecording;
 
     // Held while a frame slot is drawn or read for a picture.
     std::mutex mDrawMutex;

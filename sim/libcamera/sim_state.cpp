@@ -25,6 +25,7 @@ void reset_locked(SimState& state)
     state.made.clear();
     state.destroyed.clear();
     state.frame_rate = 30;
+    state.recording_buffers = 4;
 }
 
 // Never destroyed: camera objects that a module still holds at exit end

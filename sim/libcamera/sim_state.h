@@ -33,6 +33,7 @@ struct SimState {
     std::vector<ObjectRef> made;
     std::vector<ObjectRef> destroyed;
     int frame_rate = 30;
+    int recording_buffers = 4;
     // Set by keep_objects: the library's own references to the objects it made.
     bool keep_objects = false;
     std::vector<android::sp<android::CameraHardwareInterface>> kept;

@@ -1,6 +1,7 @@
 #include <image/jpeg_encoder.h>
 #include <image/nv21.h>
 #include <image/png_file.h>
+#include <image/y4m_writer.h>
 
 #include <gtest/gtest.h>
 #include <host/temp_dir.h>
@@ -205,4 +206,70 @@ TEST(JpegEncoder, RefusalsSayWhyAndLeaveNoOutput)
     EXPECT_EQ("image of 0 bytes is too small for 16x16 (384 bytes)", error);
     EXPECT_FALSE(image::encode_rgb_jpeg(rgb.data(), SIZE_MAX, 70000, 1, 90, &jpeg, &error));
     EXPECT_EQ("bad image size 70000x1", error);
+}
+
+TEST(Y4mWriter, WritesTheHeaderThenEachFrameAsYThenCbThenCrPlanes)
+{
+    host::TempDir dir;
+    std::string path = dir.file("clip.y4m");
+    // 4x2: eight Y bytes, then two V,U pairs.
+    const std::vector<uint8_t> first = {1, 2, 3, 4, 5, 6, 7, 8, 90, 70, 91, 71};
+    const std::vector<uint8_t> second = {11, 12, 13, 14, 15, 16, 17, 18, 190, 170, 191, 171};
+    image::Y4mWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.open(path, 4, 2, 30000, 1001, &error)) << error;
+    ASSERT_TRUE(writer.write_nv21(first.data(), first.size(), &error)) << error;
+    ASSERT_TRUE(writer.write_nv21(second.data(), second.size(), &error)) << error;
+    EXPECT_EQ(2, writer.frames());
+    ASSERT_TRUE(writer.close(&error)) << error;
+    EXPECT_EQ("", error);
+
+    const std::string expected = std::string("YUV4MPEG2 W4 H2 F30000:1001 Ip A1:1 C420jpeg\n") +
+                                 "FRAME\n\x01\x02\x03\x04\x05\x06\x07\x08" + "\x46\x47" + "\x5a\x5b" +
+                                 "FRAME\n\x0b\x0c\x0d\x0e\x0f\x10\x11\x12" + "\xaa\xab" + "\xbe\xbf";
+    EXPECT_EQ(expected, host::read_file(path));
+}
+
+TEST(Y4mWriter, OddSizedFramesKeepTheirRoundedUpChromaPlanes)
+{
+    host::TempDir dir;
+    std::string path = dir.file("odd.y4m");
+    // 3x3: nine Y bytes, then a V,U pair for each of four 2x2 blocks.
+    std::vector<uint8_t> frame = {1, 2, 3, 4, 5, 6, 7, 8, 9, 40, 30, 41, 31, 42, 32, 43, 33};
+    ASSERT_EQ(image::nv21_size(3, 3), frame.size());
+    image::Y4mWriter writer;
+    ASSERT_TRUE(writer.open(path, 3, 3, 25, 1, nullptr));
+    ASSERT_TRUE(writer.write_nv21(frame.data(), frame.size(), nullptr));
+    ASSERT_TRUE(writer.close(nullptr));
+    EXPECT_EQ(std::string("YUV4MPEG2 W3 H3 F25:1 Ip A1:1 C420jpeg\nFRAME\n") +
+                  "\x01\x02\x03\x04\x05\x06\x07\x08\x09" + "\x1e\x1f\x20\x21" + "\x28\x29\x2a\x2b",
+              host::read_file(path));
+}
+
+TEST(Y4mWriter, RefusalsSayWhy)
+{
+    host::TempDir dir;
+    image::Y4mWriter writer;
+    std::string error;
+    std::vector<uint8_t> frame(90);
+    EXPECT_FALSE(writer.write_nv21(frame.data(), frame.size(), &error));
+    EXPECT_EQ("no video file open", error);
+    EXPECT_FALSE(writer.close(&error));
+    EXPECT_EQ("no video file open", error);
+    EXPECT_FALSE(writer.open(dir.file("a.y4m"), 0, 4, 30, 1, &error));
+    EXPECT_EQ("bad frame size 0x4", error);
+    EXPECT_FALSE(writer.open(dir.file("a.y4m"), 8, 8, 30, 0, &error));
+    EXPECT_EQ("bad frame rate 30:0", error);
+    std::string missing = dir.path() + "/no/such/dir/a.y4m";
+    EXPECT_FALSE(writer.open(missing, 8, 8, 30, 1, &error));
+    EXPECT_EQ("cannot create " + missing + ": No such file or directory", error);
+
+    ASSERT_TRUE(writer.open(dir.file("a.y4m"), 8, 8, 30, 1, &error)) << error;
+    EXPECT_FALSE(writer.open(dir.file("b.y4m"), 8, 8, 30, 1, &error));
+    EXPECT_EQ("already writing " + dir.file("a.y4m"), error);
+    EXPECT_FALSE(writer.write_nv21(frame.data(), frame.size(), &error));
+    EXPECT_EQ("frame of 90 bytes is too small for 8x8 NV21 (96 bytes)", error);
+    EXPECT_EQ(0, writer.frames());
+    EXPECT_TRUE(writer.close(&error)) << error;
+    EXPECT_EQ("YUV4MPEG2 W8 H8 F30:1 Ip A1:1 C420jpeg\n", host::read_file(dir.file("a.y4m")));
 }

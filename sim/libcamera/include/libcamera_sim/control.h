@@ -172,6 +172,49 @@ bool deliver_data_timestamp(int camera_id, int64_t timestamp, int32_t type,
 // The JPEG handed out by the object's last takePicture; empty before.
 std::vector<uint8_t> last_picture(int camera_id);
 
+// Recording. startRecording with status 0 starts it and stopRecording ends
+// it (recordingEnabled still answers what set_result gave). While it runs
+// and CAMERA_MSG_VIDEO_FRAME is enabled, each preview frame the preview
+// thread draws is followed on that thread by a recording frame of the same
+// picture: a buffer of the recording heap, delivered as a block over it to
+// the timestamp-data callback with a CLOCK_MONOTONIC time in nanoseconds,
+// strictly increasing in the order frames are made. A buffer is lent again
+// only after releaseRecordingFrame hands it back. Recording without a
+// preview makes no frame until the preview starts, or record_frame asks.
+
+// Buffers in the recording heap of objects made from now on (4 after
+// reset()), each one NV21 frame of the preview size.
+void set_recording_buffers(int count);
+// One recording frame now, from the calling thread, as the preview thread
+// makes it, showing the preview frame drawn last (the first one when none
+// was drawn yet): false when the object is not recording, 0x020 is disabled,
+// or it has no timestamp callback (then nothing is counted). A frame that
+// finds no free buffer is counted as dropped and gives true.
+bool record_frame(int camera_id);
+
+// What became of the recording frames of an object; kept across
+// stopRecording and startRecording.
+struct RecordingCounts {
+    int made;            // frames delivered to the timestamp callback
+    int handed_back;     // buffers given back with releaseRecordingFrame
+    int dropped;         // frames that found no free buffer
+    int bad_hand_backs;  // releaseRecordingFrame with a block that covered no outstanding buffer
+    int outstanding;     // buffers delivered and not yet handed back
+    bool operator==(const RecordingCounts& other) const
+    {
+        return made == other.made && handed_back == other.handed_back && dropped == other.dropped &&
+               bad_hand_backs == other.bad_hand_backs && outstanding == other.outstanding;
+    }
+};
+RecordingCounts recording_counts(int camera_id);
+// The recording heap of the camera's newest live object (tests compare
+// bytes). Made anew with the preview heap when the preview size changes,
+// unless recording runs.
+android::sp<android::IMemoryHeap> recording_heap(int camera_id);
+// Whether the object records: between a successful startRecording and
+// stopRecording or release.
+bool recording(int camera_id);
+
 }  // namespace libcamera_sim
 
 #endif

@@ -1,0 +1,43 @@
+#include "sim_preview.h"
+#include "sim_state.h"
+
+#include <algorithm>
+
+// Recording is reached through the library's registry, as the preview is.
+
+namespace libcamera_sim {
+
+using android::sp;
+
+void set_recording_buffers(int count)
+{
+    SimState& state = sim_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.recording_buffers = std::max(count, 0);
+}
+
+bool record_frame(int camera_id)
+{
+    std::shared_ptr<SimPreview> preview = preview_of(camera_id);
+    return preview && preview->record_current();
+}
+
+RecordingCounts recording_counts(int camera_id)
+{
+    std::shared_ptr<SimPreview> preview = preview_of(camera_id);
+    return preview ? preview->recording().counts() : RecordingCounts{};
+}
+
+sp<android::IMemoryHeap> recording_heap(int camera_id)
+{
+    std::shared_ptr<SimPreview> preview = preview_of(camera_id);
+    return preview ? preview->recording().heap() : nullptr;
+}
+
+bool recording(int camera_id)
+{
+    std::shared_ptr<SimPreview> preview = preview_of(camera_id);
+    return preview && preview->recording().running();
+}
+
+}  // namespace libcamera_sim
