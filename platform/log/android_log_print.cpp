@@ -5,10 +5,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
-#include <string>
 
 namespace {
+
+// The payload of the platform's longest log entry, its terminating NUL included.
+constexpr size_t max_message_size = 4068;
 
 std::mutex sink_mutex;
 tavrin_log_sink current_sink = nullptr;
@@ -23,46 +26,38 @@ char priority_letter(int prio)
     return letters[prio];
 }
 
-std::string format_message(const char* fmt, va_list args)
-{
-    va_list measure;
-    va_copy(measure, args);
-    int length = std::vsnprintf(nullptr, 0, fmt, measure);
-    va_end(measure);
-    if (length < 0)
-        return std::string();
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(&text[0], text.size(), fmt, args);
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
 // logcat's brief format: one line per message, the message's own trailing
 // line feed folded into the line's end.
-void echo_line(int prio, const char* tag, const std::string& msg)
+void echo_line(int prio, const char* tag, const char* msg, size_t length)
 {
-    size_t length = msg.size();
     if (length > 0 && msg[length - 1] == '\n')
         --length;
     std::fprintf(stderr, "%c/%s(%5d): %.*s\n", priority_letter(prio), tag ? tag : "",
-                 static_cast<int>(getpid()), static_cast<int>(length), msg.c_str());
+                 static_cast<int>(getpid()), static_cast<int>(length), msg);
 }
 
 }  // namespace
 
+// Formatted on the stack, as the platform's log does, so that logging costs
+// no allocation on a frame path; longer messages are cut to the platform's
+// longest log entry.
 extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, ...)
 {
+    char msg[max_message_size];
     va_list args;
     va_start(args, fmt);
-    std::string msg = format_message(fmt, args);
+    int formatted = std::vsnprintf(msg, sizeof(msg), fmt, args);
     va_end(args);
+    if (formatted < 0)
+        msg[0] = '\0';
+    const size_t length = std::strlen(msg);
 
     std::lock_guard<std::mutex> lock(sink_mutex);
     if (current_sink)
-        current_sink(prio, tag ? tag : "", msg.c_str(), current_user);
+        current_sink(prio, tag ? tag : "", msg, current_user);
     if (echo_enabled)
-        echo_line(prio, tag, msg);
-    return static_cast<int>(msg.size());
+        echo_line(prio, tag, msg, length);
+    return static_cast<int>(length);
 }
 
 extern "C" void tavrin_log_set_sink(tavrin_log_sink sink, void* user)
