@@ -272,5 +272,81 @@ TEST_F(CameraPreviewRun, ServiceCallsFromEveryThreadAtOnceNeitherBlockNorTouchWh
     device->ops->stop_preview(device);
 }
 
+// The library's recording thread: every frame it makes reaches the service
+// with its bytes and a rising timestamp, and its buffer goes back to the
+// library only once the service gives the frame back, exactly once.
+TEST_F(CameraPreviewRun, RecordingDeliversTheLibrarysFramesAndHandsEachBackOnceReleased)
+{
+    PreviewWindow window;
+    PlatformCallbacks platform;
+    start_fast_preview(window, platform);
+    mDevice->ops->enable_msg_type(mDevice, CAMERA_MSG_VIDEO_FRAME);
+    ASSERT_EQ(mDevice->ops->start_recording(mDevice), 0);
+
+    // The library's four buffers all go out, and stay out, until given back.
+    ASSERT_TRUE(platform.wait_for_timestamped(4, 10s));
+    EXPECT_TRUE(stays_still([&] { return platform.timestamped().size(); }));
+    libcamera_sim::RecordingCounts counts = libcamera_sim::recording_counts(0);
+    EXPECT_EQ(counts.outstanding, 4);
+    EXPECT_EQ(counts.handed_back, 0);
+    EXPECT_GT(counts.dropped, 0);
+    std::vector<PlatformCallbacks::Timestamped> out = platform.timestamped();
+    platform.give_back_frames_inside(true);
+    for (const PlatformCallbacks::Timestamped& frame : out)
+        mDevice->ops->release_recording_frame(mDevice, frame.block->data);
+    ASSERT_TRUE(platform.wait_for_timestamped(24, 10s));
+    mDevice->ops->stop_recording(mDevice);
+    mDevice->ops->stop_preview(mDevice);
+
+    std::vector<PlatformCallbacks::Timestamped> frames = platform.timestamped();
+    std::vector<uint64_t> recorded;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].type, CAMERA_MSG_VIDEO_FRAME);
+        if (i > 0) {
+            EXPECT_GT(frames[i].timestamp, frames[i - 1].timestamp);
+        }
+        recorded.push_back(frames[i].checksum);
+    }
+    std::vector<uint64_t> queued;
+    for (const libcamera_sim::QueuedFrame& frame : libcamera_sim::queued_frames(0))
+        queued.push_back(frame.checksum);
+    EXPECT_TRUE(in_order_within(recorded, queued));
+    counts = libcamera_sim::recording_counts(0);
+    EXPECT_EQ(counts.made, static_cast<int>(frames.size()));
+    EXPECT_EQ(counts.handed_back, counts.made);
+    EXPECT_EQ(counts.bad_hand_backs, 0);
+    EXPECT_EQ(platform.blocks_outstanding(), 0);
+}
+
+// The service replaces its callbacks and windows while the library records;
+// each set of callbacks gives its frames back from inside its own callback.
+TEST_F(CameraPreviewRun, RecordingGoesOnWhileWindowAndCallbacksAreReplaced)
+{
+    auto window = std::make_unique<PreviewWindow>();
+    auto platform = std::make_unique<PlatformCallbacks>();
+    platform->give_back_frames_inside(true);
+    start_fast_preview(*window, *platform);
+    mDevice->ops->enable_msg_type(mDevice, CAMERA_MSG_VIDEO_FRAME);
+    ASSERT_EQ(mDevice->ops->start_recording(mDevice), 0);
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        auto next_platform = std::make_unique<PlatformCallbacks>();
+        next_platform->keep_bytes(false);
+        next_platform->give_back_frames_inside(true);
+        next_platform->give_to(mDevice);
+        EXPECT_EQ(platform->blocks_outstanding(), 0);
+        platform = std::move(next_platform);
+        auto next_window = std::make_unique<PreviewWindow>();
+        ASSERT_EQ(mDevice->ops->set_preview_window(mDevice, next_window->ops()), 0);
+        window = std::move(next_window);
+        ASSERT_TRUE(platform->wait_for_timestamped(1, 10s));
+    }
+    mDevice->ops->stop_recording(mDevice);
+    ASSERT_EQ(close(mDevice), 0);
+    libcamera_sim::RecordingCounts counts = libcamera_sim::recording_counts(0);
+    EXPECT_EQ(counts.outstanding, 0);
+    EXPECT_EQ(counts.bad_hand_backs, 0);
+}
+
 }  // namespace
 }  // namespace camera_test

@@ -3,6 +3,7 @@
 
 #include <hardware/camera.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -99,7 +100,7 @@ private:
     mutable std::condition_variable mDataCalled;
     std::function<void(int32_t)> mAction;
     camera_device_t* mDevice = nullptr;
-    bool mGiveBackInside = false;
+    std::atomic<bool> mGiveBackInside{false};
     bool mRefuseMemory = false;
     bool mKeepBytes = true;
     std::vector<Notify> mNotifies;
