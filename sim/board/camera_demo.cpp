@@ -3,6 +3,7 @@
 #include <hardware/camera.h>
 #include <host/temp_dir.h>
 #include <image/png_file.h>
+#include <image/y4m_writer.h>
 #include <libcamera_sim/control.h>
 #include <tavrin/log_capture.h>
 #include <tavrin/preview_window.h>
@@ -50,6 +51,15 @@ public:
         for (; mShown < mLines.size(); ++mShown)
             std::printf("      log: %s\n", mLines[mShown].c_str());
         std::fflush(stdout);
+    }
+
+    // Passes over the lines logged since the last call; gives their number.
+    size_t skip_new()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        size_t skipped = mLines.size() - mShown;
+        mShown = mLines.size();
+        return skipped;
     }
 
     std::string text() const
@@ -114,12 +124,18 @@ bool run_device(ModuleLog& log, camera_device_t* device)
     return ok;
 }
 
-// The camera service's callbacks: notices counted, the picture kept.
+// The camera service's callbacks: notices counted, the picture kept, and
+// recording frames written to a video file, each given back to the device as
+// soon as it is written.
 struct ServiceCallbacks {
     std::mutex mutex;
     std::vector<int32_t> notices;
     std::vector<uint8_t> picture;
     int blocks_out = 0;
+    camera_device_t* device = nullptr;
+    image::Y4mWriter* video = nullptr;
+    int recorded = 0;
+    std::string video_error;
 
     static void notify(int32_t type, int32_t, int32_t, void* user)
     {
@@ -137,6 +153,20 @@ struct ServiceCallbacks {
         const auto* bytes = static_cast<const uint8_t*>(block->data);
         std::lock_guard<std::mutex> lock(self->mutex);
         self->picture.assign(bytes, bytes + block->size);
+    }
+
+    static void recording_frame(int64_t, int32_t, const camera_memory_t* block, unsigned,
+                                void* user)
+    {
+        auto* self = static_cast<ServiceCallbacks*>(user);
+        {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            ++self->recorded;
+            if (self->video && self->video_error.empty())
+                self->video->write_nv21(static_cast<const uint8_t*>(block->data), block->size,
+                                        &self->video_error);
+        }
+        self->device->ops->release_recording_frame(self->device, block->data);
     }
 
     static void release(camera_memory_t* block)
@@ -174,6 +204,54 @@ std::string list_value(const std::string& parameters, const std::string& key)
 
 const char library_preview_sizes[] = "800x480";
 
+// Records about two seconds into a video file while preview runs.
+bool run_recording(ModuleLog& log, camera_device_t* device, ServiceCallbacks& service,
+                   const std::string& out_dir)
+{
+    const std::string video_file = out_dir + "/camera-recording.y4m";
+    image::Y4mWriter video;
+    std::string error;
+    if (!video.open(video_file, 800, 480, 30, 1, &error)) {
+        board::say("    no video file: %s", error.c_str());
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(service.mutex);
+        service.video = &video;
+    }
+    camera_device_ops_t* ops = device->ops;
+    ops->enable_msg_type(device, CAMERA_MSG_VIDEO_FRAME);
+    step(log, "enable_msg_type(VIDEO_FRAME)");
+    bool ok = step(log, "start_recording()", ops->start_recording(device), 0);
+    board::say("    recording for 2 seconds...");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    board::say("      (%zu log lines of the recorded frames, kept in the module log)", log.skip_new());
+    ops->stop_recording(device);
+    step(log, "stop_recording()");
+    ops->disable_msg_type(device, CAMERA_MSG_VIDEO_FRAME);
+    step(log, "disable_msg_type(VIDEO_FRAME)");
+
+    int recorded;
+    {
+        std::lock_guard<std::mutex> lock(service.mutex);
+        service.video = nullptr;
+        recorded = service.recorded;
+        error = service.video_error;
+    }
+    libcamera_sim::RecordingCounts counts = libcamera_sim::recording_counts(0);
+    board::say("    recording: the library made %d frames; the service got %d, gave back %d; "
+               "%d dropped for want of a free buffer", counts.made, recorded, counts.handed_back,
+               counts.dropped);
+    if (error.empty() && video.close(&error)) {
+        board::say("    %d frames saved as %s (YUV4MPEG2, 800x480, 30 frames a second)",
+                   video.frames(), video_file.c_str());
+    } else {
+        board::say("    video could not be saved: %s", error.c_str());
+        ok = false;
+    }
+    return ok && recorded > 0 && counts.handed_back == counts.made && counts.outstanding == 0;
+}
+
 bool run_preview(ModuleLog& log, const camera_module_t* module, const std::string& out_dir)
 {
     libcamera_sim::set_initial_parameters(
@@ -192,9 +270,10 @@ bool run_preview(ModuleLog& log, const camera_module_t* module, const std::strin
     bool ok = true;
 
     ServiceCallbacks service;
-    ops->set_callbacks(device, ServiceCallbacks::notify, ServiceCallbacks::data, nullptr,
-                       ServiceCallbacks::get_memory, &service);
-    step(log, "set_callbacks(service's notify, data, get_memory)");
+    service.device = device;
+    ops->set_callbacks(device, ServiceCallbacks::notify, ServiceCallbacks::data,
+                       ServiceCallbacks::recording_frame, ServiceCallbacks::get_memory, &service);
+    step(log, "set_callbacks(service's notify, data, recording, get_memory)");
     ops->enable_msg_type(device, CAMERA_MSG_SHUTTER | CAMERA_MSG_COMPRESSED_IMAGE);
     step(log, "enable_msg_type(SHUTTER | COMPRESSED_IMAGE)");
 
@@ -213,6 +292,7 @@ bool run_preview(ModuleLog& log, const camera_module_t* module, const std::strin
     board::say("    previewing for 2.5 seconds at 30 frames a second...");
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     ok &= step(log, "take_picture()", ops->take_picture(device), 0);
+    ok &= run_recording(log, device, service, out_dir);
     ops->stop_preview(device);
     step(log, "stop_preview()");
 
