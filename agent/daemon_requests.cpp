@@ -1,5 +1,7 @@
 #include "daemon_requests.h"
 
+#include "daemon_watch.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +71,7 @@ int find_adapter(DBusConnection* conn, const char* adapter_name, char** adapter_
         return -EPROTO;
     }
     copy = strdup(path);
+    set_daemon_owner(dbus_message_get_sender(reply));
     dbus_message_unref(reply);
     dbus_connection_flush(conn);
     if (!copy)

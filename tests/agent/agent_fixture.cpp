@@ -37,12 +37,16 @@ std::vector<std::string> events_in(const std::string& log, const std::string& ev
 // daemon's unique name, which stays when the daemon gives up "org.pelix".
 std::vector<std::string> AgentTest::daemon_events(const std::string& event) const
 {
-    std::string log = daemon.log();
-    std::string unique_name = log.substr(6, log.find('\n') - 6);  // "ready <name>\n"
     std::string marker = "settled" + std::to_string(++settle_rounds);
-    control.client().call(unique_name, "/", "org.pelix.Manager", "FindAdapter", {pelixd::Arg::str(marker)});
+    control.client().call(daemon_name(), "/", "org.pelix.Manager", "FindAdapter", {pelixd::Arg::str(marker)});
     EXPECT_TRUE(daemon.wait_for_log("FindAdapter " + marker + " ->"));
     return events_in(daemon.log(), event);
+}
+
+std::string AgentTest::daemon_name() const
+{
+    std::string log = daemon.log();
+    return log.substr(6, log.find('\n') - 6);  // "ready <name>\n"
 }
 
 void AgentTest::start_agent(const std::vector<std::string>& args, const std::string& event,

@@ -31,6 +31,8 @@ protected:
     // The daemon's log lines that begin with `event`, once every request it
     // answered so far is in the log.
     std::vector<std::string> daemon_events(const std::string& event) const;
+    // The daemon's unique name, which stays when it gives up "org.pelix".
+    std::string daemon_name() const;
 
     pelixd::PrivateBus bus;
     pelixd::DaemonProcess daemon{bus};
