@@ -67,7 +67,7 @@ void install_signal_handlers(void)
 // ends the process with status 1 while it dispatches Disconnected.
 void run_main_loop(DBusConnection* conn)
 {
-    while (!signal_received && !agent_released) {
+    while (!signal_received && !agent_released && !pairing_failed) {
         if (!dbus_connection_read_write_dispatch(conn, 500))
             break;
     }
@@ -96,7 +96,7 @@ int serve(DBusConnection* conn, const struct agent_options* options)
     run_main_loop(conn);
     tear_down(conn, adapter_path, options);
     free(adapter_path);
-    return EXIT_SUCCESS;
+    return pairing_failed ? EXIT_FAILURE : EXIT_SUCCESS;
 
 free_adapter_path:
     free(adapter_path);
