@@ -155,6 +155,26 @@ TEST_F(AgentTest, SignalCutsTheWaitShortAndTheAnswerStillGoes)
     EXPECT_EQ(daemon_events("UnregisterAgent").size(), 1u);
 }
 
+// UnregisterAgent waits for the daemon's answer; a second signal does not.
+TEST_F(AgentTest, SecondSignalEndsAStalledTearDownAtOnce)
+{
+    for (int second : {SIGINT, SIGTERM}) {
+        start_agent({"1234"});
+        ASSERT_EQ(control.ignore_next("UnregisterAgent"), "return");
+        agent->signal(SIGINT);
+        ASSERT_TRUE(daemon.wait_for_log("ignored UnregisterAgent " + agent_name + "\n")) << second;
+
+        auto signalled = std::chrono::steady_clock::now();
+        agent->signal(second);
+        ProcessResult result = agent->wait(5s);
+        EXPECT_TRUE(result.exited) << second;
+        EXPECT_EQ(result.status, 1) << second;
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s) << second;
+        EXPECT_EQ(result.out, "") << second;
+        EXPECT_EQ(result.err, "") << second;
+    }
+}
+
 TEST_F(AgentTest, LosingTheBusEndsTheProgramWithStatusOne)
 {
     start_agent({"1234"});
