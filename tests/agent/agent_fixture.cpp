@@ -1,5 +1,7 @@
 #include "agent_fixture.h"
 
+#include <signal.h>
+
 #include <sstream>
 #include <thread>
 
@@ -87,4 +89,16 @@ host::ProcessResult AgentTest::stop_agent(int sig)
 {
     agent->signal(sig);
     return agent->wait(5s);
+}
+
+void AgentTest::expect_agent_unchanged()
+{
+    EXPECT_EQ(control.call_agent("RequestPinCode", {pelixd::Arg::path("/org/pelix/hci0/dev_1")}),
+              "return s:1234");
+    host::ProcessResult result = stop_agent(SIGINT);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Pincode request for device /org/pelix/hci0/dev_1\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(daemon_events("UnregisterAgent").size(), 1u);
 }

@@ -94,13 +94,7 @@ TEST_F(AgentTest, StrangersAreRefusedEveryMethodAndChangeNothing)
     // Other interfaces stay open to everyone.
     EXPECT_EQ(stranger.call(agent_name, agent_path, "org.freedesktop.DBus.Peer", "Ping"), "return");
     // Still the daemon's agent, still registered.
-    EXPECT_EQ(control.call_agent("RequestPinCode", {Arg::path(device)}), "return s:1234");
-
-    ProcessResult result = stop_agent(SIGINT);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "Pincode request for device /org/pelix/hci0/dev_1\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(daemon_events("UnregisterAgent").size(), 1u);
+    expect_agent_unchanged();
 }
 
 TEST_F(AgentTest, PasskeyNumbersComeFromTheLeadingDigits)

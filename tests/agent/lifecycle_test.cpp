@@ -70,13 +70,7 @@ TEST_F(AgentTest, OwnerChangesNotSentByTheBusChangeNothing)
               {Arg::str("org.pelix"), Arg::str("x"), Arg::str("")});
     EXPECT_EQ(peer.call(agent_name, "/", "org.freedesktop.DBus.Peer", "Ping"), "return");
     // The forged new owners did not become the daemon either.
-    EXPECT_EQ(control.call_agent("RequestPinCode", {Arg::path(device)}), "return s:1234");
-
-    ProcessResult result = stop_agent(SIGINT);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "Pincode request for device /org/pelix/hci0/dev_1\n");
-    EXPECT_EQ(daemon_events("UnregisterAgent").size(), 1u);
+    expect_agent_unchanged();
 }
 
 // The bus hands "org.pelix" to the connection queued for it: the agent then
