@@ -1,5 +1,7 @@
 #include "agent.h"
 
+#include "daemon_watch.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +14,7 @@ int delay;
 int reject;
 volatile sig_atomic_t agent_released;
 volatile sig_atomic_t signal_received;
+int pairing_failed;
 
 namespace {
 
@@ -25,11 +28,11 @@ DBusHandlerResult send_reply(DBusConnection* conn, DBusMessage* reply)
     return DBUS_HANDLER_RESULT_HANDLED;
 }
 
-DBusHandlerResult send_rejection(DBusConnection* conn, DBusMessage* msg)
+DBusHandlerResult send_error(DBusConnection* conn, DBusMessage* msg, const char* name, const char* text)
 {
-    DBusMessage* error = dbus_message_new_error(msg, "org.pelix.Error.Rejected", "");
+    DBusMessage* error = dbus_message_new_error(msg, name, text);
 
-    // Declining instead would hand the daemon an unknown-method error, which
+    // Declining instead would hand the caller an unknown-method error, which
     // reads as a broken agent rather than a refusal: let libdbus retry.
     if (!error)
         return DBUS_HANDLER_RESULT_NEED_MEMORY;
@@ -53,7 +56,7 @@ DBusMessage* begin_answer(DBusConnection* conn, DBusMessage* msg, DBusHandlerRes
     DBusMessage* reply;
 
     if (reject) {
-        *result = send_rejection(conn, msg);
+        *result = send_error(conn, msg, "org.pelix.Error.Rejected", "");
         return NULL;
     }
     reply = new_reply(msg);
@@ -206,22 +209,35 @@ DBusHandlerResult release(DBusConnection* conn, DBusMessage* msg)
     return send_empty_reply(conn, msg);
 }
 
+// Any peer the bus lets through could otherwise read the PIN or end the
+// agent; the refusal says nothing and changes nothing.
+DBusHandlerResult deny_access(DBusConnection* conn, DBusMessage* msg)
+{
+    return send_error(conn, msg, DBUS_ERROR_ACCESS_DENIED, "Only the Bluetooth daemon may call the agent");
+}
+
+struct agent_method {
+    const char* name;
+    DBusHandlerResult (*answer)(DBusConnection* conn, DBusMessage* msg);
+};
+
+const struct agent_method agent_methods[] = {
+    {"RequestPinCode", request_pincode},
+    {"RequestPasskey", request_passkey},
+    {"RequestConfirmation", request_confirmation},
+    {"Authorize", authorize},
+    {"Cancel", cancel},
+    {"Release", release},
+};
+
 }  // namespace
 
 DBusHandlerResult handle_agent_call(DBusConnection* conn, DBusMessage* msg, void* data)
 {
     (void)data;
-    if (dbus_message_is_method_call(msg, agent_interface, "RequestPinCode"))
-        return request_pincode(conn, msg);
-    if (dbus_message_is_method_call(msg, agent_interface, "RequestPasskey"))
-        return request_passkey(conn, msg);
-    if (dbus_message_is_method_call(msg, agent_interface, "RequestConfirmation"))
-        return request_confirmation(conn, msg);
-    if (dbus_message_is_method_call(msg, agent_interface, "Authorize"))
-        return authorize(conn, msg);
-    if (dbus_message_is_method_call(msg, agent_interface, "Cancel"))
-        return cancel(conn, msg);
-    if (dbus_message_is_method_call(msg, agent_interface, "Release"))
-        return release(conn, msg);
+    for (const struct agent_method& method : agent_methods) {
+        if (dbus_message_is_method_call(msg, agent_interface, method.name))
+            return sent_by_daemon(msg) ? method.answer(conn, msg) : deny_access(conn, msg);
+    }
     return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
 }

@@ -1,5 +1,8 @@
 #include "daemon_requests.h"
 
+#include "agent.h"
+#include "daemon_watch.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +72,7 @@ int find_adapter(DBusConnection* conn, const char* adapter_name, char** adapter_
         return -EPROTO;
     }
     copy = strdup(path);
+    set_daemon_owner(dbus_message_get_sender(reply));
     dbus_message_unref(reply);
     dbus_connection_flush(conn);
     if (!copy)
@@ -100,10 +104,31 @@ int register_agent(DBusConnection* conn, const char* adapter_path,
     return 0;
 }
 
+namespace {
+
+// Runs inside the main loop's dispatch when the daemon answers the pairing
+// request. A pairing that failed will never be released by the daemon.
+void on_pairing_answer(DBusPendingCall* pending, void* data)
+{
+    DBusMessage* reply = dbus_pending_call_steal_reply(pending);
+    DBusError err;
+
+    (void)data;
+    dbus_error_init(&err);
+    if (dbus_set_error_from_message(&err, reply)) {
+        report_error(&err);
+        pairing_failed = 1;
+    }
+    dbus_message_unref(reply);
+}
+
+}  // namespace
+
 int request_pairing(DBusConnection* conn, const char* adapter_path, const char* device,
                     const char* agent_path, const char* capability)
 {
     DBusMessage* msg;
+    DBusPendingCall* pending = NULL;
     dbus_bool_t queued;
 
     msg = new_daemon_call(adapter_path, "org.pelix.Adapter", "CreatePairedDevice");
@@ -112,12 +137,18 @@ int request_pairing(DBusConnection* conn, const char* adapter_path, const char* 
     dbus_message_append_args(msg, DBUS_TYPE_STRING, &device, DBUS_TYPE_OBJECT_PATH, &agent_path,
                              DBUS_TYPE_STRING, &capability, DBUS_TYPE_INVALID);
 
-    queued = dbus_connection_send(conn, msg, NULL);
+    // The daemon answers once the pairing is over, which may take the user
+    // any time: no timeout of our own turns the wait into a failure.
+    queued = dbus_connection_send_with_reply(conn, msg, &pending, DBUS_TIMEOUT_INFINITE);
     dbus_message_unref(msg);
-    if (!queued) {
+    if (!queued || !pending ||
+        !dbus_pending_call_set_notify(pending, on_pairing_answer, NULL, NULL)) {
         fprintf(stderr, "Not enough memory for message send\n");
+        if (pending)
+            dbus_pending_call_unref(pending);
         return -ENOMEM;
     }
+    dbus_pending_call_unref(pending);
     return 0;
 }
 

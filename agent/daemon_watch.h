@@ -3,7 +3,13 @@
 
 #include <dbus/dbus.h>
 
-// Connection filter: ends the run when "org.pelix" loses its owner.
+// The daemon is the unique name that owns "org.pelix": the sender of its
+// answer at start-up, then each new owner the bus announces.
+void set_daemon_owner(const char* unique_name);
+bool sent_by_daemon(DBusMessage* msg);
+
+// Connection filter: follows the owner of "org.pelix" as the bus announces
+// it, and ends the run when the name loses its owner.
 DBusHandlerResult watch_daemon_owner(DBusConnection* conn, DBusMessage* msg, void* data);
 
 // Adds the filter and asks the bus for the daemon's owner changes.

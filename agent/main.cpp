@@ -3,15 +3,22 @@
 #include "daemon_requests.h"
 #include "daemon_watch.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
+// A second signal means the user will not wait for the tear-down (a daemon
+// that stalls holds UnregisterAgent for libdbus's whole default timeout):
+// the process ends at once, from inside whatever call it is in.
 void on_terminate_signal(int sig)
 {
     (void)sig;
+    if (signal_received)
+        _exit(EXIT_FAILURE);
     signal_received = 1;
 }
 
@@ -50,7 +57,8 @@ int start_agent(DBusConnection* conn, const char* adapter_path, const struct age
 // SA_RESTART would change nothing here: sleep and poll end early on a
 // handled signal either way, which is what cuts a wait before an answer
 // short. libdbus polls again after EINTR, so the loop sees the flag when its
-// dispatch timeout ends.
+// dispatch timeout ends. Each signal holds the other back while its handler
+// runs, so that of two signals the second always finds the flag set.
 void install_signal_handlers(void)
 {
     struct sigaction sa;
@@ -58,6 +66,8 @@ void install_signal_handlers(void)
     memset(&sa, 0, sizeof(sa));
     sa.sa_handler = on_terminate_signal;
     sigemptyset(&sa.sa_mask);
+    sigaddset(&sa.sa_mask, SIGTERM);
+    sigaddset(&sa.sa_mask, SIGINT);
     sa.sa_flags = SA_NOCLDSTOP;
     sigaction(SIGTERM, &sa, NULL);
     sigaction(SIGINT, &sa, NULL);
@@ -67,7 +77,7 @@ void install_signal_handlers(void)
 // ends the process with status 1 while it dispatches Disconnected.
 void run_main_loop(DBusConnection* conn)
 {
-    while (!signal_received && !agent_released) {
+    while (!signal_received && !agent_released && !pairing_failed) {
         if (!dbus_connection_read_write_dispatch(conn, 500))
             break;
     }
@@ -96,7 +106,7 @@ int serve(DBusConnection* conn, const struct agent_options* options)
     run_main_loop(conn);
     tear_down(conn, adapter_path, options);
     free(adapter_path);
-    return EXIT_SUCCESS;
+    return pairing_failed ? EXIT_FAILURE : EXIT_SUCCESS;
 
 free_adapter_path:
     free(adapter_path);

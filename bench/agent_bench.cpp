@@ -19,7 +19,9 @@
 // The cost of the agent's answer to RequestPinCode, measured against an
 // org.freedesktop.DBus.Peer.Ping to the same agent connection (answered
 // inside libdbus) in the same run; and the time from SIGINT to the loop's
-// end and to the agent's exit, against the 500 ms dispatch timeout.
+// end and to the agent's exit, against the 500 ms dispatch timeout. The agent
+// serves only the daemon, so both calls go through the daemon's control
+// object and take the same way there and back.
 
 namespace {
 
@@ -31,7 +33,7 @@ const char device[] = "/org/pelix/hci0/dev_1";
 struct Bench {
     pelixd::PrivateBus bus;
     pelixd::DaemonProcess daemon{bus};
-    pelixd::BusClient client{bus.address()};
+    pelixd::Control control{bus.address()};
 };
 
 Bench& bench()
@@ -65,7 +67,7 @@ RunningAgent start_agent()
     std::string event, adapter;
     words >> event >> adapter >> agent.name;
     // Answered only once the agent is in its loop with its handlers in place.
-    bench().client.call(agent.name, "/", "org.freedesktop.DBus.Peer", "Ping");
+    bench().control.call_agent("org.freedesktop.DBus.Peer.Ping");
     return agent;
 }
 
@@ -77,15 +79,14 @@ double seconds_between(Clock::time_point from, Clock::time_point to)
 void BM_PinCodeAgainstPing(benchmark::State& state)
 {
     RunningAgent agent = start_agent();
-    const pelixd::BusClient& client = bench().client;
+    const pelixd::Control& control = bench().control;
     double ping_seconds = 0;
     double pin_seconds = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        std::string pong = client.call(agent.name, agent.path, "org.freedesktop.DBus.Peer", "Ping");
+        std::string pong = control.call_agent("org.freedesktop.DBus.Peer.Ping");
         Clock::time_point middle = Clock::now();
-        std::string pin = client.call(agent.name, agent.path, "org.pelix.Agent", "RequestPinCode",
-                                      {pelixd::Arg::path(device)});
+        std::string pin = control.call_agent("RequestPinCode", {pelixd::Arg::path(device)});
         Clock::time_point end = Clock::now();
         if (pong != "return" || pin != "return s:1234") {
             state.SkipWithError(("unexpected answers: " + pong + ", " + pin).c_str());

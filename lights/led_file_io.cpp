@@ -34,6 +34,10 @@ int write_text(int fd, const char* text, size_t length)
                 continue;
             return -errno;
         }
+        // A driver that takes nothing will take nothing the next time too:
+        // repeating would spin forever with lights_lock held.
+        if (done == 0)
+            return -EIO;
         written += static_cast<size_t>(done);
     }
     return 0;

@@ -16,7 +16,8 @@ int init_prop(struct led_file* file);
 int write_prop(struct led_file* file, int32_t value);
 
 // Writes the whole text, continuing partial writes and repeating writes cut
-// short by a signal; 0 or a negated errno value.
+// short by a signal; 0 or a negated errno value (-EIO for a write that took
+// nothing).
 int write_text(int fd, const char* text, size_t length);
 
 #endif

@@ -24,7 +24,7 @@ void register_agent(Daemon& daemon, DBusMessage* call)
     const char* path;
     const char* capability;
 
-    if (answer_planned_failure(daemon, call, "RegisterAgent"))
+    if (answered_as_planned(daemon, call, "RegisterAgent"))
         return;
     if (!dbus_message_get_args(call, nullptr, DBUS_TYPE_OBJECT_PATH, &path,
                                DBUS_TYPE_STRING, &capability, DBUS_TYPE_INVALID)) {
@@ -42,7 +42,7 @@ void unregister_agent(Daemon& daemon, DBusMessage* call)
 {
     const char* path;
 
-    if (answer_planned_failure(daemon, call, "UnregisterAgent"))
+    if (answered_as_planned(daemon, call, "UnregisterAgent"))
         return;
     if (!dbus_message_get_args(call, nullptr, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID)) {
         invalid_args(daemon, call);
@@ -73,7 +73,7 @@ void create_paired_device(Daemon& daemon, DBusMessage* call)
     const char* path;
     const char* capability;
 
-    if (answer_planned_failure(daemon, call, "CreatePairedDevice"))
+    if (answered_as_planned(daemon, call, "CreatePairedDevice"))
         return;
     if (!dbus_message_get_args(call, nullptr, DBUS_TYPE_STRING, &device, DBUS_TYPE_OBJECT_PATH, &path,
                                DBUS_TYPE_STRING, &capability, DBUS_TYPE_INVALID)) {

@@ -145,6 +145,19 @@ void fail_next(Daemon& daemon, DBusMessage* call)
     send(daemon, MessagePtr(dbus_message_new_method_return(call)));
 }
 
+// A daemon that stalls: the method's next call is never answered.
+void ignore_next(Daemon& daemon, DBusMessage* call)
+{
+    const char* method;
+
+    if (!dbus_message_get_args(call, nullptr, DBUS_TYPE_STRING, &method, DBUS_TYPE_INVALID)) {
+        answer_error(daemon, call, DBUS_ERROR_INVALID_ARGS, "Expected a method name");
+        return;
+    }
+    daemon.ignored.insert(method);
+    send(daemon, MessagePtr(dbus_message_new_method_return(call)));
+}
+
 }  // namespace
 
 DBusHandlerResult handle_control_call(DBusConnection* conn, DBusMessage* msg, void* data)
@@ -160,6 +173,8 @@ DBusHandlerResult handle_control_call(DBusConnection* conn, DBusMessage* msg, vo
         release_name(daemon, msg);
     else if (dbus_message_is_method_call(msg, control_interface, "FailNext"))
         fail_next(daemon, msg);
+    else if (dbus_message_is_method_call(msg, control_interface, "IgnoreNext"))
+        ignore_next(daemon, msg);
     else
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     return DBUS_HANDLER_RESULT_HANDLED;

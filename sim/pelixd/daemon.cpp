@@ -18,10 +18,14 @@ void send(Daemon& daemon, MessagePtr msg)
     dbus_connection_flush(daemon.conn);
 }
 
-bool answer_planned_failure(Daemon& daemon, DBusMessage* call, const char* method)
+bool answered_as_planned(Daemon& daemon, DBusMessage* call, const char* method)
 {
-    auto planned = daemon.failures.find(method);
+    if (daemon.ignored.erase(method)) {
+        log_line(std::string("ignored ") + method + " " + dbus_message_get_sender(call));
+        return true;
+    }
 
+    auto planned = daemon.failures.find(method);
     if (planned == daemon.failures.end())
         return false;
     log_line(std::string("refused ") + method + " with " + planned->second.name);

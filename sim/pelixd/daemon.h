@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace pelixd {
@@ -27,6 +28,8 @@ struct Daemon {
     std::string agent_path;
     // Error answers planned by a test for the next call of a daemon method.
     std::map<std::string, Failure> failures;
+    // Daemon methods whose next call a test wants left without an answer.
+    std::set<std::string> ignored;
 };
 
 extern const char adapter_base[];   // adapters are adapter_base + name
@@ -37,9 +40,9 @@ void log_line(const std::string& line);
 // Sends the message (a reply or a signal) and lets go of it.
 void send(Daemon& daemon, MessagePtr msg);
 
-// Answers the call with the failure a test planned for `method`; false when
-// none was planned.
-bool answer_planned_failure(Daemon& daemon, DBusMessage* call, const char* method);
+// Answers the call with the failure a test planned for `method`, or leaves it
+// unanswered when the test asked for that; false when nothing was planned.
+bool answered_as_planned(Daemon& daemon, DBusMessage* call, const char* method);
 
 DBusHandlerResult handle_manager_call(DBusConnection* conn, DBusMessage* msg, void* data);
 DBusHandlerResult handle_adapter_call(DBusConnection* conn, DBusMessage* msg, void* data);

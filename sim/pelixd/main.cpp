@@ -6,7 +6,8 @@
 // pelixd: the Bluetooth daemon simulated on a private bus. It owns
 // "org.pelix", serves the manager on "/" and two adapters, hci0 (the
 // default) and hci1, and offers tests a control object that makes it call
-// the registered agent, signal it, fail its next request or leave the bus.
+// the registered agent, signal it, fail or ignore its next request or leave
+// the bus.
 // Every request and every answer it gets is a line on standard output.
 
 namespace {

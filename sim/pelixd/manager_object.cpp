@@ -24,7 +24,7 @@ void find_adapter(Daemon& daemon, DBusMessage* call)
 {
     const char* name;
 
-    if (answer_planned_failure(daemon, call, "FindAdapter"))
+    if (answered_as_planned(daemon, call, "FindAdapter"))
         return;
     if (!dbus_message_get_args(call, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
         send(daemon, MessagePtr(dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, "Expected a name")));
@@ -42,7 +42,7 @@ void find_adapter(Daemon& daemon, DBusMessage* call)
 
 void default_adapter(Daemon& daemon, DBusMessage* call)
 {
-    if (answer_planned_failure(daemon, call, "DefaultAdapter"))
+    if (answered_as_planned(daemon, call, "DefaultAdapter"))
         return;
     log_line(std::string("DefaultAdapter -> ") + adapter_base + "hci0");
     answer_adapter(daemon, call, std::string(adapter_base) + "hci0");

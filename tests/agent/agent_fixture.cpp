@@ -1,5 +1,7 @@
 #include "agent_fixture.h"
 
+#include <signal.h>
+
 #include <sstream>
 #include <thread>
 
@@ -37,12 +39,16 @@ std::vector<std::string> events_in(const std::string& log, const std::string& ev
 // daemon's unique name, which stays when the daemon gives up "org.pelix".
 std::vector<std::string> AgentTest::daemon_events(const std::string& event) const
 {
-    std::string log = daemon.log();
-    std::string unique_name = log.substr(6, log.find('\n') - 6);  // "ready <name>\n"
     std::string marker = "settled" + std::to_string(++settle_rounds);
-    control.client().call(unique_name, "/", "org.pelix.Manager", "FindAdapter", {pelixd::Arg::str(marker)});
+    control.client().call(daemon_name(), "/", "org.pelix.Manager", "FindAdapter", {pelixd::Arg::str(marker)});
     EXPECT_TRUE(daemon.wait_for_log("FindAdapter " + marker + " ->"));
     return events_in(daemon.log(), event);
+}
+
+std::string AgentTest::daemon_name() const
+{
+    std::string log = daemon.log();
+    return log.substr(6, log.find('\n') - 6);  // "ready <name>\n"
 }
 
 void AgentTest::start_agent(const std::vector<std::string>& args, const std::string& event,
@@ -83,4 +89,16 @@ host::ProcessResult AgentTest::stop_agent(int sig)
 {
     agent->signal(sig);
     return agent->wait(5s);
+}
+
+void AgentTest::expect_agent_unchanged()
+{
+    EXPECT_EQ(control.call_agent("RequestPinCode", {pelixd::Arg::path("/org/pelix/hci0/dev_1")}),
+              "return s:1234");
+    host::ProcessResult result = stop_agent(SIGINT);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Pincode request for device /org/pelix/hci0/dev_1\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(daemon_events("UnregisterAgent").size(), 1u);
 }

@@ -28,9 +28,15 @@ protected:
     host::ProcessResult run_agent(const std::vector<std::string>& args);
     // Sends the signal and waits for the agent's end.
     host::ProcessResult stop_agent(int sig);
+    // Whatever came before changed nothing: the agent, started with passkey
+    // 1234, answers the daemon's PIN request, and SIGINT ends it as usual,
+    // after UnregisterAgent, with that request's line its only output.
+    void expect_agent_unchanged();
     // The daemon's log lines that begin with `event`, once every request it
     // answered so far is in the log.
     std::vector<std::string> daemon_events(const std::string& event) const;
+    // The daemon's unique name, which stays when it gives up "org.pelix".
+    std::string daemon_name() const;
 
     pelixd::PrivateBus bus;
     pelixd::DaemonProcess daemon{bus};

@@ -10,6 +10,8 @@ namespace {
 
 const char device[] = "/org/pelix/hci0/dev_1";
 const char unknown_method[] = "error org.freedesktop.DBus.Error.UnknownMethod ";
+const char access_denied[] =
+    "error org.freedesktop.DBus.Error.AccessDenied s:Only the Bluetooth daemon may call the agent";
 
 bool starts_with(const std::string& text, const std::string& head)
 {
@@ -41,24 +43,58 @@ TEST_F(AgentTest, EachMethodAnswersAndSaysWhatItDid)
     EXPECT_EQ(result.err, "");
 }
 
-TEST_F(AgentTest, RealClientsTalkToTheAgentDirectly)
+TEST_F(AgentTest, RealClientsReachTheAgentOnlyThroughTheDaemon)
 {
     start_agent({"4321"});
     host::ProcessOptions options;
     options.env = {bus.env()};
     ProcessResult sent = host::run_process(
+        {"/usr/bin/dbus-send", "--system", "--print-reply", "--dest=org.pelix", "/org/pelix/control",
+         "org.pelix.Control.CallAgent", "string:RequestPinCode", std::string("objpath:") + device},
+        options);
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_NE(sent.out.find("string \"return s:4321\""), std::string::npos) << sent.out;
+    EXPECT_TRUE(agent->wait_for_out("Pincode request for device /org/pelix/hci0/dev_1\n", 5s));
+
+    ProcessResult direct = host::run_process(
         {"/usr/bin/dbus-send", "--system", "--print-reply", "--dest=" + agent_name, agent_path,
          "org.pelix.Agent.RequestPinCode", std::string("objpath:") + device},
         options);
-    EXPECT_EQ(sent.status, 0) << sent.err;
-    EXPECT_NE(sent.out.find("string \"4321\""), std::string::npos) << sent.out;
-    EXPECT_TRUE(agent->wait_for_out("Pincode request for device /org/pelix/hci0/dev_1\n", 5s));
+    EXPECT_EQ(direct.status, 1);
+    EXPECT_EQ(direct.out, "");
+    EXPECT_NE(direct.err.find("org.freedesktop.DBus.Error.AccessDenied"), std::string::npos) << direct.err;
 
     ProcessResult adapter = host::run_process(
         {"/usr/bin/dbus-send", "--system", "--print-reply", "--dest=org.pelix", "/",
          "org.pelix.Manager.FindAdapter", "string:hci1"},
         options);
     EXPECT_NE(adapter.out.find("object path \"/org/pelix/hci1\""), std::string::npos) << adapter.out;
+}
+
+TEST_F(AgentTest, StrangersAreRefusedEveryMethodAndChangeNothing)
+{
+    start_agent({"1234"});
+    pelixd::BusClient stranger{bus.address()};
+    struct Case {
+        const char* method;
+        std::vector<Arg> args;
+    } cases[] = {
+        {"RequestPinCode", {Arg::path(device)}},
+        {"RequestPasskey", {Arg::path(device)}},
+        {"RequestConfirmation", {Arg::path(device), Arg::u32(42)}},
+        {"Authorize", {Arg::path(device), Arg::str("uuid")}},
+        {"Cancel", {}},
+        {"Release", {}},
+        // Malformed: refused before its arguments are looked at.
+        {"RequestPinCode", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stranger.call(agent_name, agent_path, "org.pelix.Agent", c.method, c.args), access_denied)
+            << c.method;
+    // Other interfaces stay open to everyone.
+    EXPECT_EQ(stranger.call(agent_name, agent_path, "org.freedesktop.DBus.Peer", "Ping"), "return");
+    // Still the daemon's agent, still registered.
+    expect_agent_unchanged();
 }
 
 TEST_F(AgentTest, PasskeyNumbersComeFromTheLeadingDigits)

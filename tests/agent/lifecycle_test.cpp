@@ -48,24 +48,53 @@ TEST_F(AgentTest, DaemonProcessEndingEndsTheRun)
     EXPECT_EQ(result.err, "Agent has been terminated\n");
 }
 
-TEST_F(AgentTest, OtherOwnerChangesChangeNothing)
+// Only the bus speaks for the bus: the same signal from any other sender,
+// the daemon included, is not looked at.
+TEST_F(AgentTest, OwnerChangesNotSentByTheBusChangeNothing)
 {
     start_agent({"1234"});
     EXPECT_EQ(control.signal_agent("NameOwnerChanged",
-                                   {Arg::str("org.other"), Arg::str(":1.7"), Arg::str("")}), "return");
+                                   {Arg::str("org.pelix"), Arg::str(":1.7"), Arg::str("")}), "return");
     EXPECT_EQ(control.signal_agent("NameOwnerChanged",
                                    {Arg::str("org.pelix"), Arg::str(":1.7"), Arg::str(":1.8")}), "return");
     EXPECT_EQ(control.signal_agent("NameOwnerChanged", {Arg::str("org.pelix")}), "return");
+    EXPECT_EQ(control.signal_agent("NameOwnerChanged",
+                                   {Arg::str("org.other"), Arg::str(":1.7"), Arg::str("")}), "return");
     // Same member on another interface is not the bus's signal.
     EXPECT_EQ(control.signal_agent("org.example.NameOwnerChanged",
                                    {Arg::str("org.pelix"), Arg::str(":1.7"), Arg::str("")}), "return");
-    EXPECT_EQ(control.call_agent("RequestPinCode", {Arg::path(device)}), "return s:1234");
+    // Any peer may broadcast it; the agent's match rule lets it through. Its
+    // ping, sent after the signal on the same connection, reaches the agent after it.
+    pelixd::BusClient peer{bus.address()};
+    peer.emit("/", "org.freedesktop.DBus", "NameOwnerChanged",
+              {Arg::str("org.pelix"), Arg::str("x"), Arg::str("")});
+    EXPECT_EQ(peer.call(agent_name, "/", "org.freedesktop.DBus.Peer", "Ping"), "return");
+    // The forged new owners did not become the daemon either.
+    expect_agent_unchanged();
+}
 
-    ProcessResult result = stop_agent(SIGINT);
+// The bus hands "org.pelix" to the connection queued for it: the agent then
+// serves the new owner and refuses the old one.
+TEST_F(AgentTest, DaemonNameHandedOverMovesTheAgentToItsNewOwner)
+{
+    start_agent({"1234"});
+    pelixd::BusClient successor{bus.address()};
+    ASSERT_EQ(successor.request_name("org.pelix"), DBUS_REQUEST_NAME_REPLY_IN_QUEUE);
+    EXPECT_EQ(control.release_name(), "return");
+    ASSERT_TRUE(daemon.wait_for_log("released org.pelix\n"));
+
+    EXPECT_EQ(successor.call(agent_name, agent_path, "org.pelix.Agent", "RequestPinCode", {Arg::path(device)}),
+              "return s:1234");
+    EXPECT_EQ(control.client().call(daemon_name(), "/org/pelix/control", "org.pelix.Control", "CallAgent",
+                                    {Arg::str("RequestPinCode"), Arg::path(device)}),
+              "return s:error org.freedesktop.DBus.Error.AccessDenied s:"
+              "Only the Bluetooth daemon may call the agent");
+    EXPECT_EQ(successor.call(agent_name, agent_path, "org.pelix.Agent", "Release"), "return");
+
+    ProcessResult result = agent->wait(5s);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "Invalid arguments for NameOwnerChanged signal");
     EXPECT_EQ(result.out, "Pincode request for device /org/pelix/hci0/dev_1\n");
-    EXPECT_EQ(daemon_events("UnregisterAgent").size(), 1u);
+    EXPECT_EQ(result.err, "Agent has been released\n");
 }
 
 TEST_F(AgentTest, TerminationSignalsUnregisterAndRemoveTheObject)
@@ -118,6 +147,26 @@ TEST_F(AgentTest, SignalCutsTheWaitShortAndTheAnswerStillGoes)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Passkey request for device /org/pelix/hci0/dev_1\nWaiting for 5 seconds\n");
     EXPECT_EQ(daemon_events("UnregisterAgent").size(), 1u);
+}
+
+// UnregisterAgent waits for the daemon's answer; a second signal does not.
+TEST_F(AgentTest, SecondSignalEndsAStalledTearDownAtOnce)
+{
+    for (int second : {SIGINT, SIGTERM}) {
+        start_agent({"1234"});
+        ASSERT_EQ(control.ignore_next("UnregisterAgent"), "return");
+        agent->signal(SIGINT);
+        ASSERT_TRUE(daemon.wait_for_log("ignored UnregisterAgent " + agent_name + "\n")) << second;
+
+        auto signalled = std::chrono::steady_clock::now();
+        agent->signal(second);
+        ProcessResult result = agent->wait(5s);
+        EXPECT_TRUE(result.exited) << second;
+        EXPECT_EQ(result.status, 1) << second;
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s) << second;
+        EXPECT_EQ(result.out, "") << second;
+        EXPECT_EQ(result.err, "") << second;
+    }
 }
 
 TEST_F(AgentTest, LosingTheBusEndsTheProgramWithStatusOne)

@@ -110,6 +110,20 @@ TEST_F(AgentTest, WithADevicePairsInsteadOfRegistering)
     EXPECT_TRUE(daemon_events("UnregisterAgent").empty());
 }
 
+TEST_F(AgentTest, FailedPairingIsReportedAndEndsTheRun)
+{
+    ASSERT_EQ(control.fail_next("CreatePairedDevice", "org.pelix.Error.AuthenticationFailed",
+                                "Authentication Failed"),
+              "return");
+    ProcessResult result = run_agent({"1234", "00:11:22:33:44:55"});
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Authentication Failed\n");
+    EXPECT_TRUE(daemon_events("RegisterAgent").empty());
+    EXPECT_TRUE(daemon_events("UnregisterAgent").empty());
+}
+
 TEST_F(AgentTest, DashRAfterThePasskeyIsTheDeviceNotRejection)
 {
     start_agent({"1234", "-r"}, "CreatePairedDevice");

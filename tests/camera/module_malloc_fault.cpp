@@ -8,8 +8,8 @@
 namespace {
 
 // Read by every allocation of the process, also those the sanitizer runtime's
-// own start-up makes before its shadow memory exists: hence plain variables
-// with atomic builtins, in functions the sanitizers leave alone.
+// own start-up makes before its shadow memory or thread state exists: hence
+// plain variables with atomic builtins, in functions the sanitizers leave alone.
 uintptr_t watched_low;
 uintptr_t watched_high;
 int failing_call;

@@ -8,8 +8,9 @@
 namespace {
 
 // Read by every allocation of the process, also those the sanitizer runtime
-// makes at start-up before its shadow memory exists: hence plain variables
-// with atomic builtins, in functions the sanitizers leave alone.
+// makes at start-up before its shadow memory or its thread state exists:
+// hence plain variables with atomic builtins, in functions the sanitizers
+// leave alone.
 bool counting;
 long counted;
 uintptr_t failing_low;
@@ -45,6 +46,8 @@ void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* block, size_t size);
 }
 
+// A sanitizer's allocator owns every block, so glibc's realloc must not see
+// them; the sanitizer counts through its hook instead.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),

@@ -3,10 +3,10 @@
 
 // Heap allocations of the process, seen from this program's own malloc and
 // calloc, which stand in front of the real ones (libc's, or the sanitizer's
-// in the sanitizer build) for every library, modules loaded later included.
+// in a sanitizer build) for every library, modules loaded later included.
 namespace allocations {
 
-// Counts every allocation of the process while it lives (under the sanitizer
+// Counts every allocation of the process while it lives (under a sanitizer
 // through its allocation hook, which also sees operator new).
 class Counting {
 public:

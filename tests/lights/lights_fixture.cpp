@@ -1,9 +1,17 @@
 #include "lights_fixture.h"
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 
 namespace lights_test {
 
@@ -55,6 +63,31 @@ FileSizeLimit::FileSizeLimit(long size)
 FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &mOld);
+}
+
+// A seccomp filter answers write() on the chosen descriptors with "error 0",
+// which the kernel hands back as the result 0 without running the call.
+void make_writes_take_nothing(const std::vector<int>& fds)
+{
+    // The descriptor is an int: its low 32 bits are all the kernel reads.
+    constexpr unsigned int fd_offset = offsetof(seccomp_data, args[0]) +
+                                       (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+    std::vector<sock_filter> program = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, static_cast<unsigned char>(fds.size() + 1)),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, fd_offset),
+    };
+    for (size_t i = 0; i < fds.size(); ++i)
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned int>(fds[i]),
+                                   static_cast<unsigned char>(fds.size() - i), 0));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0));
+    sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};
+
+    ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+    // Every thread of the process, the setters' threads of the test included.
+    ASSERT_EQ(syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &filter), 0)
+        << strerror(errno);
 }
 
 }  // namespace lights_test

@@ -69,6 +69,12 @@ private:
     rlimit mOld = {};
 };
 
+// From now on until the process ends, every write() to one of these
+// descriptors returns 0 without taking a byte, as a kernel file does whose
+// driver's store function takes nothing. The kernel itself answers, so the
+// module, libc and the sanitizers' wrappers all see what the phone would.
+void make_writes_take_nothing(const std::vector<int>& fds);
+
 }  // namespace lights_test
 
 #endif

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -134,6 +135,38 @@ TEST_F(LightsTest, PartlyTakenWriteIsContinuedAndTheRefusalReported)
     FileSizeLimit limit(6);
     EXPECT_EQ(set(backlight, light_request(0xFFFFFFFF)), -EFBIG);
     EXPECT_EQ(tree->contents(LED_SCREEN, brightness), "255\n25");
+}
+
+// Calls the setter on a thread of its own; no value when it has not returned
+// within a second (the thread is then left where it hangs).
+std::optional<int> set_in_time(light_device_t* device, const light_state_t& request)
+{
+    auto answer = std::make_shared<std::promise<int>>();
+    std::future<int> result = answer->get_future();
+    std::thread([device, request, answer] { answer->set_value(device->set_light(device, &request)); }).detach();
+    if (result.wait_for(1s) != std::future_status::ready)
+        return std::nullopt;
+    return result.get();
+}
+
+TEST_F(LightsTest, WriteThatTakesNothingFailsAndLeavesTheOtherSettersFree)
+{
+    LightDevice backlight = open("backlight");
+    LightDevice notifications = open("notifications");
+    LightDevice keyboard = open("keyboard");
+    make_writes_take_nothing({module.leds()[LED_SCREEN].brightness.fd, module.leds()[LED_TRACKBALL].color.fd});
+
+    EXPECT_EQ(set_in_time(backlight.get(), light_request(0xFFFFFFFF)), std::optional<int>(-EIO));
+    // The colour write fails alone: the level is still written.
+    EXPECT_EQ(set_in_time(notifications.get(), light_request(0xFF0000FF, LIGHT_FLASH_TIMED, 500, 500)),
+              std::optional<int>(0));
+    std::vector<support::LogLine> expected = {{ANDROID_LOG_ERROR, "lights", "set color failed rc = -5\n"}};
+    EXPECT_EQ(log.lines(), expected);
+    EXPECT_EQ(writes(LED_TRACKBALL, brightness), Lines{"7"});
+    // Another thread's setter gets the lock.
+    EXPECT_EQ(set_in_time(keyboard.get(), light_request(0xFFFFFFFF)), std::optional<int>(0));
+    EXPECT_EQ(writes(LED_KEYBOARD, brightness), Lines{"255"});
+    EXPECT_EQ(tree->contents(LED_SCREEN, brightness), "");
 }
 
 bool is_number(const std::string& line)

@@ -70,6 +70,26 @@ std::string BusClient::call(const std::string& destination, const std::string& p
     return describe_answer(answer.get());
 }
 
+void BusClient::emit(const std::string& path, const std::string& interface, const std::string& member,
+                     const std::vector<Arg>& args) const
+{
+    MessagePtr msg(dbus_message_new_signal(path.c_str(), interface.c_str(), member.c_str()));
+
+    append(msg.get(), args);
+    dbus_connection_send(mConn.get(), msg.get(), nullptr);
+    dbus_connection_flush(mConn.get());
+}
+
+int BusClient::request_name(const std::string& name) const
+{
+    DBusError err;
+
+    dbus_error_init(&err);
+    int reply = dbus_bus_request_name(mConn.get(), name.c_str(), 0, &err);
+    dbus_error_free(&err);
+    return reply;
+}
+
 std::string Control::control(const std::string& method, const std::vector<Arg>& args,
                              int timeout_ms) const
 {
@@ -104,6 +124,11 @@ std::string Control::fail_next(const std::string& method, const std::string& err
                                const std::string& message) const
 {
     return control("FailNext", {Arg::str(method), Arg::str(error), Arg::str(message)});
+}
+
+std::string Control::ignore_next(const std::string& method) const
+{
+    return control("IgnoreNext", {Arg::str(method)});
 }
 
 }  // namespace pelixd

@@ -35,6 +35,12 @@ public:
     std::string call(const std::string& destination, const std::string& path,
                      const std::string& interface, const std::string& method,
                      const std::vector<Arg>& args = {}, int timeout_ms = 10000) const;
+    // Sends a signal to whoever listens, as any peer on the bus may.
+    void emit(const std::string& path, const std::string& interface, const std::string& member,
+              const std::vector<Arg>& args) const;
+    // Asks the bus for a well-known name, queueing behind its owner; the
+    // bus's answer (DBUS_REQUEST_NAME_REPLY_...), or -1 on an error.
+    int request_name(const std::string& name) const;
 
 private:
     struct Close {
@@ -60,6 +66,8 @@ public:
     // The daemon's next `method` call is answered with this error.
     std::string fail_next(const std::string& method, const std::string& error,
                           const std::string& message) const;
+    // The daemon's next `method` call is never answered.
+    std::string ignore_next(const std::string& method) const;
 
     const BusClient& client() const { return mClient; }
 
