@@ -8,6 +8,7 @@
 #include "request_stream.h"
 #include "service_table.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
