@@ -68,6 +68,6 @@ void callCommand(const sp<IServiceManager>& sm, ServiceRun* run)
 
     Parcel data;
     data.writeInterfaceToken(descriptor);
-    readCallItems(run, &data);
+    readCallItems(run, &data, aerr);
     transactAndPrint(service, name, code, data, run);
 }

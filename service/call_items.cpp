@@ -9,35 +9,35 @@
 
 #include <cstring>
 
-using android::aerr;
 using android::endl;
 using android::IBinder;
 using android::Parcel;
 using android::sp;
 using android::String16;
+using android::TextOutput;
 
 namespace {
 
-void itemError(ServiceRun* run, const char* message, const char* argument)
+void itemError(ServiceRun* run, TextOutput& err, const char* message, const char* argument)
 {
-    aerr << message << argument << endl;
+    err << message << argument << endl;
     run->usage = true;
     run->result = RESULT_BAD_REQUEST;
 }
 
 // Reads the item at the cursor; false after an item error.
-bool readCallItem(ServiceRun* run, Parcel* data)
+bool readCallItem(ServiceRun* run, Parcel* data, TextOutput& err)
 {
     const char* word = run->argv[run->cursor];
     if (std::strcmp(word, "i32") == 0) {
         if (++run->cursor >= run->argc) {
-            itemError(run, "service: no integer supplied for 'i32'", "");
+            itemError(run, err, "service: no integer supplied for 'i32'", "");
             return false;
         }
         data->writeInt32(decimalInt32(run->argv[run->cursor++]));
     } else if (std::strcmp(word, "s16") == 0) {
         if (++run->cursor >= run->argc) {
-            itemError(run, "service: no string supplied for 's16'", "");
+            itemError(run, err, "service: no string supplied for 's16'", "");
             return false;
         }
         data->writeString16(String16(run->argv[run->cursor++]));
@@ -50,7 +50,7 @@ bool readCallItem(ServiceRun* run, Parcel* data)
         readIntent(run, &intent);
         writeIntent(data, intent);
     } else {
-        itemError(run, "service: unknown option ", word);
+        itemError(run, err, "service: unknown option ", word);
         return false;
     }
     return true;
@@ -58,9 +58,9 @@ bool readCallItem(ServiceRun* run, Parcel* data)
 
 }  // namespace
 
-void readCallItems(ServiceRun* run, Parcel* data)
+void readCallItems(ServiceRun* run, Parcel* data, TextOutput& err)
 {
     while (run->cursor < run->argc)
-        if (!readCallItem(run, data))
+        if (!readCallItem(run, data, err))
             return;
 }

@@ -115,7 +115,9 @@ String8 CameraParameters::flatten() const
 void CameraParameters::unflatten(const String8& params)
 {
     mMap.clear();
-    std::string text(params.string(), params.length());
+    // The text is a C string on its way between processes: whatever follows
+    // a 0 byte is not part of it, and a key holding one could never be got.
+    std::string text(params.string(), strnlen(params.string(), params.length()));
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(kPairSeparator, start);

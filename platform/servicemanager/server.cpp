@@ -2,8 +2,6 @@
 
 #include "BinderWire.h"
 
-#include <binder/Parcel.h>
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -13,10 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-using android::Parcel;
-using android::ReplyHeader;
-using android::TransactionHeader;
 
 namespace servicemanager {
 
@@ -121,7 +115,7 @@ void Server::acceptClient()
     if (!client)
         return;
     limitSendTime(client.get());
-    mClients.push_back(Client{std::move(client), {}});
+    mClients.push_back(Client{std::move(client), RequestStream(mTable)});
 }
 
 // One read takes whatever has arrived, so that a request comes in with its
@@ -134,34 +128,11 @@ bool Server::serveClient(Client& client)
         return true;
     if (n <= 0)
         return false;
-    client.pending.insert(client.pending.end(), mChunk.begin(), mChunk.begin() + n);
-    size_t used = 0;
-    while (client.pending.size() - used >= sizeof(TransactionHeader)) {
-        TransactionHeader header;
-        std::memcpy(&header, client.pending.data() + used, sizeof(header));
-        if (header.size > android::kMaxParcelSize)
-            return false;
-        if (client.pending.size() - used - sizeof(header) < header.size)
-            break;
-        if (!answer(client.fd.get(), header, client.pending.data() + used + sizeof(header)))
-            return false;
-        used += sizeof(header) + header.size;
-    }
-    client.pending.erase(client.pending.begin(), client.pending.begin() + static_cast<long>(used));
-    return true;
-}
-
-bool Server::answer(int fd, const TransactionHeader& header, const uint8_t* bytes) const
-{
-    Parcel data, reply;
-    data.setData(bytes, header.size);
-    ReplyHeader answer{mTable.transact(header.handle, header.code, data, &reply), 0};
-    answer.size = static_cast<uint32_t>(reply.dataSize());
-    std::vector<uint8_t> frame(sizeof(answer) + reply.dataSize());
-    std::memcpy(frame.data(), &answer, sizeof(answer));
-    if (reply.dataSize() > 0)
-        std::memcpy(frame.data() + sizeof(answer), reply.data(), reply.dataSize());
-    return android::sendAll(fd, frame.data(), frame.size());
+    int fd = client.fd.get();
+    return client.requests.take(mChunk.data(), static_cast<size_t>(n),
+                                [fd](const std::vector<uint8_t>& frame) {
+                                    return android::sendAll(fd, frame.data(), frame.size());
+                                });
 }
 
 }  // namespace servicemanager

@@ -1,7 +1,7 @@
 #ifndef TAVRIN_SERVICEMANAGER_SERVER_H
 #define TAVRIN_SERVICEMANAGER_SERVER_H
 
-#include "BinderWire.h"
+#include "request_stream.h"
 #include "service_table.h"
 
 #include <host/unique_fd.h>
@@ -31,13 +31,12 @@ private:
     void catchStopSignals();
     struct Client {
         host::UniqueFd fd;
-        std::vector<uint8_t> pending;  // the start of a frame still coming
+        RequestStream requests;
     };
 
     void acceptClient();
     // False when the client is gone or broke the frame layout.
     bool serveClient(Client& client);
-    bool answer(int fd, const android::TransactionHeader& header, const uint8_t* bytes) const;
 
     const ServiceTable& mTable;
     std::string mPath;

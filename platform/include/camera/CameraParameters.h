@@ -17,8 +17,8 @@ public:
     ~CameraParameters();
 
     String8 flatten() const;
-    // Replaces every setting with those of the flattened text; a pair without
-    // "=" is passed over.
+    // Replaces every setting with those of the flattened text, which ends at
+    // its first 0 byte; a pair without "=" is passed over.
     void unflatten(const String8& params);
 
     // Keys and values may hold neither "=" nor ";": such a set is refused.
