@@ -200,6 +200,27 @@ std::vector<uint8_t> PreviewWindow::last_frame_bytes() const
     return mFrames.empty() ? std::vector<uint8_t>() : mFrames.back().bytes;
 }
 
+void PreviewWindow::hold_dequeues()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mHoldDequeues = true;
+}
+
+void PreviewWindow::release_dequeues()
+{
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mHoldDequeues = false;
+    }
+    mDequeueGate.notify_all();
+}
+
+bool PreviewWindow::wait_for_held_dequeue(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> guard(mLock);
+    return mDequeueGate.wait_for(guard, timeout, [&] { return mDequeuesWaiting > 0; });
+}
+
 bool PreviewWindow::wait_for_frames(size_t count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> guard(mLock);

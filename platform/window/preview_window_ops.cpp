@@ -16,7 +16,13 @@ int PreviewWindow::dequeue_buffer(preview_stream_ops* w, buffer_handle_t** buffe
     PreviewWindow* self = from(w);
     if (!self)
         return -EINVAL;
-    std::lock_guard<std::mutex> guard(self->mLock);
+    std::unique_lock<std::mutex> guard(self->mLock);
+    if (self->mHoldDequeues) {
+        ++self->mDequeuesWaiting;
+        self->mDequeueGate.notify_all();
+        self->mDequeueGate.wait(guard, [self] { return !self->mHoldDequeues; });
+        --self->mDequeuesWaiting;
+    }
     int status = 0;
     if (!self->injected_failure_locked(WindowOp::DequeueBuffer, &status))
         status = self->dequeue_locked(buffer, stride);

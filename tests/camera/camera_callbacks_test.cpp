@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <thread>
 
 namespace camera_test {
 namespace {
@@ -91,6 +93,33 @@ TEST_F(CameraCallbacks, SetCallbacksRegistersTheSameWrappersWithTheDeviceAsCooki
 
 // Each call stores all five values as given: null callbacks replace the
 // earlier ones instead of leaving them in place.
+// A notice is under way on the library's thread when the service hands over
+// other callbacks: they are taken only once the notice is through with the
+// old ones.
+TEST_F(CameraCallbacks, ACallbackUnderWayEndsBeforeNewCallbacksAreTaken)
+{
+    std::promise<void> inside;
+    std::promise<void> go_on;
+    std::shared_future<void> going_on = go_on.get_future().share();
+    mPlatform.act_inside([&](int32_t) {
+        inside.set_value();
+        going_on.wait();
+    });
+    mPlatform.give_to(mDevice);
+    std::thread library([] { libcamera_sim::notify(0, CAMERA_MSG_SHUTTER, 0, 0); });
+    ASSERT_EQ(inside.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+    PlatformCallbacks later;
+    std::future<void> replaced = std::async(std::launch::async, [&] { later.give_to(mDevice); });
+    EXPECT_EQ(replaced.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    go_on.set_value();
+    library.join();
+    replaced.get();
+    EXPECT_EQ(mPlatform.notifies().size(), 1u);
+    ASSERT_TRUE(libcamera_sim::notify(0, CAMERA_MSG_SHUTTER, 0, 0));
+    EXPECT_EQ(later.notifies().size(), 1u);
+}
+
 TEST_F(CameraCallbacks, ALaterSetCallbacksReplacesAllFiveValuesEvenWithNulls)
 {
     PlatformCallbacks later;

@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace camera_test {
 namespace {
@@ -228,6 +231,27 @@ TEST_F(CameraPreviewWindow, APreviewSizeThatIsNotPositiveRefusesTheSetup)
     mWindow.clear_calls();
     ASSERT_TRUE(libcamera_sim::queue_frame(0, 0));
     EXPECT_TRUE(mWindow.calls().empty());
+}
+
+// The library's thread is inside a frame, waiting for a buffer of the window,
+// when the service hands over another window: the new one is taken only once
+// that frame is through with the old one.
+TEST_F(CameraPreviewWindow, AFrameUnderWayEndsBeforeANewWindowIsTaken)
+{
+    open_device();
+    ASSERT_EQ(set_window(mWindow.ops()), 0);
+    mWindow.hold_dequeues();
+    std::thread library([] { libcamera_sim::queue_frame(0, 0); });
+    ASSERT_TRUE(mWindow.wait_for_held_dequeue(std::chrono::seconds(10)));
+
+    PreviewWindow next;
+    std::future<int> replaced = std::async(std::launch::async, [&] { return set_window(next.ops()); });
+    EXPECT_EQ(replaced.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    mWindow.release_dequeues();
+    library.join();
+    EXPECT_EQ(replaced.get(), 0);
+    EXPECT_EQ(mWindow.frame_count(), 1u);
+    EXPECT_EQ(mWindow.outstanding(), 0);
 }
 
 TEST_F(CameraPreviewWindow, FramesOf800x480And640x480CopyTheirWholeSize)

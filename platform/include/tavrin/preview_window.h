@@ -86,6 +86,12 @@ public:
     // Dequeue hands out handles that the gralloc module does not know, so
     // that locking them fails.
     void hand_out_unknown_buffers(bool unknown);
+    // From hold_dequeues to release_dequeues every dequeue waits, as on a
+    // window whose buffers are all on screen; wait_for_held_dequeue tells
+    // when one is waiting.
+    void hold_dequeues();
+    void release_dequeues();
+    bool wait_for_held_dequeue(std::chrono::milliseconds timeout) const;
     // How many of the latest frames keep their bytes (1 until set).
     void set_kept_frames(size_t count);
 
@@ -148,6 +154,9 @@ private:
 
     mutable std::mutex mLock;
     mutable std::condition_variable mFrameQueued;
+    mutable std::condition_variable mDequeueGate;
+    bool mHoldDequeues = false;
+    int mDequeuesWaiting = 0;
     std::vector<std::unique_ptr<Slot>> mSlots;
     size_t mNextSlot = 0;
     int mBufferCount = 2;
