@@ -25,23 +25,30 @@ FUZZ_PACKAGES = cmake ninja-build clang libclang-rt-14-dev
 
 all: build
 
+# $(call apt-install,PACKAGES,FIRST,ALSO): as root, installs those of PACKAGES
+# not installed yet, naming ALSO to apt-get with them, after the commands
+# FIRST; as another user, prints the commands to run instead and fails.
+define apt-install
+@missing=""; \
+for p in $(1); do \
+  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+done; \
+if [ -n "$$missing" ]; then \
+  if [ "$$(id -u)" = 0 ]; then \
+    $(2) apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $(3) $$missing; \
+  else \
+    echo "missing packages; run as root:"; \
+    echo "$(strip $(2) apt-get update && apt-get install -y $(3))$$missing"; \
+    exit 1; \
+  fi; \
+fi
+endef
+
 deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
-	  else \
-	    echo "missing packages; run as root:"; \
-	    echo "apt-get install -y$$missing"; \
-	    exit 1; \
-	  fi; \
-	fi
+	$(call apt-install,$(PACKAGES))
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DTAVRIN_SANITIZE=$(SANITIZE) -DTAVRIN_TSAN=$(TSAN) -DTAVRIN_BENCH=$(BENCH)
+	cmake --preset host -B $(BUILD) -DTAVRIN_SANITIZE=$(SANITIZE) -DTAVRIN_TSAN=$(TSAN) -DTAVRIN_BENCH=$(BENCH)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -69,3 +76,53 @@ fuzz:
 
 clean:
 	rm -rf $(BUILD)
+
+# The phone's own target, 32-bit ARM (CMake preset armhf, built in build-armhf):
+#   make test-armhf     cross-builds and runs every test under emulation
+#   make package-armhf  cross-builds and packs the phone's files
+.PHONY: deps-armhf binfmt-armhf configure-armhf armhf test-armhf package-armhf
+
+# The cross toolchain, the ARM emulator and the :armhf twins of the libraries
+# the build uses. A twin must have the version of its host package, so both
+# are named to apt-get, which upgrades the host one where needed.
+ARMHF_LIBS     = libgtest-dev libgmock-dev libbenchmark-dev libdbus-1-dev libpng-dev libjpeg-dev
+ARMHF_PACKAGES = crossbuild-essential-armhf qemu-user-static binfmt-support \
+                 $(addsuffix :armhf,$(ARMHF_LIBS))
+ARMHF_BUILD    = build-armhf
+ARMHF_PACKAGE  = $(ARMHF_BUILD)/tavrin-system-armhf.tar.gz
+BINFMT         = /proc/sys/fs/binfmt_misc
+
+deps-armhf: deps
+	$(call apt-install,$(ARMHF_PACKAGES),dpkg --add-architecture armhf &&,$(ARMHF_LIBS))
+
+# The tests start ARM programs (agent, simulated daemon, service manager) by
+# exec, so the kernel must hand ARM files to the static emulator: the
+# dynamically linked one would let the host's loader reject an ARM
+# LD_PRELOAD meant for the child.
+binfmt-armhf: deps-armhf
+	@if ! grep -qx enabled $(BINFMT)/qemu-arm 2>/dev/null; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    [ -e $(BINFMT)/register ] || mount -t binfmt_misc binfmt_misc $(BINFMT); \
+	    update-binfmts --enable qemu-arm; \
+	  else \
+	    echo "ARM programs do not run here; run as root:"; \
+	    echo "mount -t binfmt_misc binfmt_misc $(BINFMT); update-binfmts --enable qemu-arm"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+configure-armhf: deps-armhf
+	cmake --preset armhf
+
+armhf: configure-armhf
+	cmake --build --preset armhf -j $(JOBS)
+
+test-armhf: armhf binfmt-armhf
+	ctest --preset armhf -j $(JOBS)
+
+# The phone's files as `cmake --install` lays them out, and nothing else.
+package-armhf: armhf
+	rm -rf $(ARMHF_BUILD)/system-root $(ARMHF_PACKAGE)
+	cmake --install $(ARMHF_BUILD) --prefix $(CURDIR)/$(ARMHF_BUILD)/system-root
+	tar -C $(ARMHF_BUILD)/system-root --sort=name --owner=0 --group=0 --numeric-owner \
+	    -czf $(ARMHF_PACKAGE) system
