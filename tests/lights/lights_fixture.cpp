@@ -67,7 +67,7 @@ FileSizeLimit::~FileSizeLimit()
 
 // A seccomp filter answers write() on the chosen descriptors with "error 0",
 // which the kernel hands back as the result 0 without running the call.
-void make_writes_take_nothing(const std::vector<int>& fds)
+bool make_writes_take_nothing(const std::vector<int>& fds)
 {
     // The descriptor is an int: its low 32 bits are all the kernel reads.
     constexpr unsigned int fd_offset = offsetof(seccomp_data, args[0]) +
@@ -84,10 +84,16 @@ void make_writes_take_nothing(const std::vector<int>& fds)
     program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0));
     sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};
 
-    ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+        ADD_FAILURE() << "PR_SET_NO_NEW_PRIVS: " << strerror(errno);
+        return false;
+    }
     // Every thread of the process, the setters' threads of the test included.
-    ASSERT_EQ(syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &filter), 0)
-        << strerror(errno);
+    if (syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &filter) == 0)
+        return true;
+    if (errno != ENOSYS)
+        ADD_FAILURE() << "seccomp: " << strerror(errno);
+    return false;
 }
 
 }  // namespace lights_test

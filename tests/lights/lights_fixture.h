@@ -73,7 +73,10 @@ private:
 // descriptors returns 0 without taking a byte, as a kernel file does whose
 // driver's store function takes nothing. The kernel itself answers, so the
 // module, libc and the sanitizers' wrappers all see what the phone would.
-void make_writes_take_nothing(const std::vector<int>& fds);
+// False where the kernel takes no system call filter from the process (under
+// user-mode emulation, which runs the process's calls as its own); any other
+// refusal fails the test.
+bool make_writes_take_nothing(const std::vector<int>& fds);
 
 }  // namespace lights_test
 

@@ -154,7 +154,9 @@ TEST_F(LightsTest, WriteThatTakesNothingFailsAndLeavesTheOtherSettersFree)
     LightDevice backlight = open("backlight");
     LightDevice notifications = open("notifications");
     LightDevice keyboard = open("keyboard");
-    make_writes_take_nothing({module.leds()[LED_SCREEN].brightness.fd, module.leds()[LED_TRACKBALL].color.fd});
+    if (!make_writes_take_nothing({module.leds()[LED_SCREEN].brightness.fd,
+                                   module.leds()[LED_TRACKBALL].color.fd}))
+        GTEST_SKIP() << "no system call filters here (user-mode emulation)";
 
     EXPECT_EQ(set_in_time(backlight.get(), light_request(0xFFFFFFFF)), std::optional<int>(-EIO));
     // The colour write fails alone: the level is still written.
