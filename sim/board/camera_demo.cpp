@@ -231,6 +231,13 @@ bool run_recording(ModuleLog& log, camera_device_t* device, ServiceCallbacks& se
     ops->disable_msg_type(device, CAMERA_MSG_VIDEO_FRAME);
     step(log, "disable_msg_type(VIDEO_FRAME)");
 
+    // A frame the library made just before it stopped may still be on its
+    // way to the service and back.
+    libcamera_sim::RecordingCounts counts = libcamera_sim::recording_counts(0);
+    for (int waited = 0; counts.outstanding > 0 && waited < 200; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        counts = libcamera_sim::recording_counts(0);
+    }
     int recorded;
     {
         std::lock_guard<std::mutex> lock(service.mutex);
@@ -238,7 +245,6 @@ bool run_recording(ModuleLog& log, camera_device_t* device, ServiceCallbacks& se
         recorded = service.recorded;
         error = service.video_error;
     }
-    libcamera_sim::RecordingCounts counts = libcamera_sim::recording_counts(0);
     board::say("    recording: the library made %d frames; the service got %d, gave back %d; "
                "%d dropped for want of a free buffer", counts.made, recorded, counts.handed_back,
                counts.dropped);
