@@ -64,10 +64,14 @@ protected:
         return frames;
     }
 
+    const uint8_t* heap_bytes_at(int frame) const
+    {
+        return static_cast<const uint8_t*>(mHeap->getBase()) + frame * frame_bytes;
+    }
+
     std::vector<uint8_t> heap_bytes(int frame) const
     {
-        const auto* bytes = static_cast<const uint8_t*>(mHeap->getBase()) + frame * frame_bytes;
-        return {bytes, bytes + frame_bytes};
+        return {heap_bytes_at(frame), heap_bytes_at(frame) + frame_bytes};
     }
 
     static std::string refused(const void* data)
@@ -97,6 +101,13 @@ TEST_F(CameraRecording, AFrameReachesThePlatformAsACopyAndGoesBackOnlyOnceReleas
               (std::vector<PlatformCallbacks::MemoryRequest>{{-1, frame_bytes, 1, mPlatform.user()}}));
     EXPECT_TRUE(handed_back().empty());
     EXPECT_EQ(mPlatform.blocks_outstanding(), 1);
+    char copied[96];
+    std::snprintf(copied, sizeof(copied), "wrap_memory_data: data: 0x%p size: %i",
+                  static_cast<const void*>(heap_bytes_at(1)), static_cast<int>(frame_bytes));
+    EXPECT_EQ(log(), (std::vector<LogLine>{
+                         line(debug, "wrap_data_callback_timestamp: type 32"),
+                         line(debug, "wrap_data_callback_timestamp: CAMERA_MSG_VIDEO_FRAME"),
+                         line(debug, "wrap_memory_data"), line(debug, copied)}));
 
     clear_records();
     give_back(delivered_data(0));
