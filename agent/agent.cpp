@@ -14,7 +14,6 @@ int delay;
 int reject;
 volatile sig_atomic_t agent_released;
 volatile sig_atomic_t signal_received;
-int pairing_failed;
 
 namespace {
 

@@ -11,8 +11,6 @@ extern int delay;
 extern int reject;
 extern volatile sig_atomic_t agent_released;
 extern volatile sig_atomic_t signal_received;
-// The daemon answered the pairing request with an error.
-extern int pairing_failed;
 
 // Message function of the agent object ("org.pelix.Agent").
 DBusHandlerResult handle_agent_call(DBusConnection* conn, DBusMessage* msg, void* data);

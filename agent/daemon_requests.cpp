@@ -1,6 +1,5 @@
 #include "daemon_requests.h"
 
-#include "agent.h"
 #include "daemon_watch.h"
 
 #include <cerrno>
@@ -104,6 +103,8 @@ int register_agent(DBusConnection* conn, const char* adapter_path,
     return 0;
 }
 
+int pairing_failed;
+
 namespace {
 
 // Runs inside the main loop's dispatch when the daemon answers the pairing
@@ -139,16 +140,18 @@ int request_pairing(DBusConnection* conn, const char* adapter_path, const char* 
 
     // The daemon answers once the pairing is over, which may take the user
     // any time: no timeout of our own turns the wait into a failure.
+    // A connection already lost queues the request but gives no pending
+    // call: the main loop then meets the loss as it would have anyway.
     queued = dbus_connection_send_with_reply(conn, msg, &pending, DBUS_TIMEOUT_INFINITE);
     dbus_message_unref(msg);
-    if (!queued || !pending ||
-        !dbus_pending_call_set_notify(pending, on_pairing_answer, NULL, NULL)) {
+    if (queued && pending && !dbus_pending_call_set_notify(pending, on_pairing_answer, NULL, NULL))
+        queued = FALSE;
+    if (pending)
+        dbus_pending_call_unref(pending);
+    if (!queued) {
         fprintf(stderr, "Not enough memory for message send\n");
-        if (pending)
-            dbus_pending_call_unref(pending);
         return -ENOMEM;
     }
-    dbus_pending_call_unref(pending);
     return 0;
 }
 

@@ -13,6 +13,9 @@ int find_adapter(DBusConnection* conn, const char* adapter_name, char** adapter_
 int register_agent(DBusConnection* conn, const char* adapter_path,
                    const char* agent_path, const char* capability);
 
+// The daemon answered the pairing request with an error.
+extern int pairing_failed;
+
 // Queues CreatePairedDevice without waiting for the pairing's outcome; an
 // error answer, read in the main loop, is printed and sets pairing_failed.
 int request_pairing(DBusConnection* conn, const char* adapter_path, const char* device,

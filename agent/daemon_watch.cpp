@@ -19,9 +19,7 @@ void set_daemon_owner(const char* unique_name)
 
 bool sent_by_daemon(DBusMessage* msg)
 {
-    const char* sender = dbus_message_get_sender(msg);
-
-    return daemon_owner[0] != '\0' && sender && strcmp(sender, daemon_owner) == 0;
+    return daemon_owner[0] != '\0' && dbus_message_has_sender(msg, daemon_owner);
 }
 
 // Any peer may send a signal that looks like the bus's, and the match rule
