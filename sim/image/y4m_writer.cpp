@@ -69,6 +69,13 @@ bool Y4mWriter::write_nv21(const uint8_t* frame, size_t size, std::string* error
     }
     if (!check_nv21_frame(frame, size, mWidth, mHeight, &message))
         return false;
+    // A larger frame is of another size than the stream's: cut to the
+    // stream's, it would show as garbage.
+    if (size != nv21_size(mWidth, mHeight)) {
+        message = "frame of " + std::to_string(size) + " bytes is not one " +
+                  std::to_string(mWidth) + "x" + std::to_string(mHeight) + " NV21 frame";
+        return false;
+    }
     const size_t luma = static_cast<size_t>(mWidth) * mHeight;
     const size_t pairs = (nv21_size(mWidth, mHeight) - luma) / 2;
     mPlanes.resize(luma + 2 * pairs);

@@ -145,8 +145,8 @@ bool SimPreview::running() const
 
 // Paced by the frame rate in force at each frame; at rate 0 it only waits,
 // leaving frames to queue() on demand. After a stall it does not race to
-// catch up. The rate is read with the object's lock released: objects are
-// made under the library's lock, which therefore comes first.
+// catch up. The rate is read with the object's lock released: the library's
+// lock and an object's lock are never held together.
 void SimPreview::run(uint64_t generation)
 {
     using clock = std::chrono::steady_clock;

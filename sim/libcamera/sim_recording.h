@@ -43,8 +43,8 @@ public:
         int64_t timestamp = 0;
     };
     enum class Lent { not_recording, dropped, lent };
-    // Lends a free buffer while recording, oldest-used first; a frame that
-    // finds every buffer out is counted as dropped.
+    // Lends a free buffer while recording, the next free one after the one
+    // lent last; a frame that finds every buffer out is counted as dropped.
     Lent lend(Frame* frame);
     // Takes back the buffer the block covers, matched by heap and offset;
     // any other block is counted as a bad hand-back.

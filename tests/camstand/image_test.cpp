@@ -269,6 +269,9 @@ TEST(Y4mWriter, RefusalsSayWhy)
     EXPECT_EQ("already writing " + dir.file("a.y4m"), error);
     EXPECT_FALSE(writer.write_nv21(frame.data(), frame.size(), &error));
     EXPECT_EQ("frame of 90 bytes is too small for 8x8 NV21 (96 bytes)", error);
+    std::vector<uint8_t> larger(120);
+    EXPECT_FALSE(writer.write_nv21(larger.data(), larger.size(), &error));
+    EXPECT_EQ("frame of 120 bytes is not one 8x8 NV21 frame", error);
     EXPECT_EQ(0, writer.frames());
     EXPECT_TRUE(writer.close(&error)) << error;
     EXPECT_EQ("YUV4MPEG2 W8 H8 F30:1 Ip A1:1 C420jpeg\n", host::read_file(dir.file("a.y4m")));

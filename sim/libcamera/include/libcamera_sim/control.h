@@ -180,7 +180,9 @@ std::vector<uint8_t> last_picture(int camera_id);
 // the timestamp-data callback with a CLOCK_MONOTONIC time in nanoseconds,
 // strictly increasing in the order frames are made. A buffer is lent again
 // only after releaseRecordingFrame hands it back. Recording without a
-// preview makes no frame until the preview starts, or record_frame asks.
+// preview makes no frame until the preview starts, or record_frame asks. A
+// frame already on its way when stopRecording or disableMsgType is called is
+// still delivered, and its buffer comes back as usual.
 
 // Buffers in the recording heap of objects made from now on (4 after
 // reset()), each one NV21 frame of the preview size.
