@@ -181,6 +181,12 @@ status_t Parcel::readString16(String16* text) const
         return NOT_ENOUGH_DATA;
     }
     size_t count = static_cast<size_t>(length);
+    // Its units and their 0 unit must lie in the data; checked before the
+    // byte count is formed, which would wrap on a 32-bit processor.
+    if (count >= dataAvail() / sizeof(char16_t)) {
+        mDataPos = start;
+        return NOT_ENOUGH_DATA;
+    }
     const uint8_t* at = readPadded((count + 1) * sizeof(char16_t));
     char16_t terminator = 1;
     if (at)
