@@ -15,7 +15,8 @@ FUZZ_SECONDS ?= 60
 # New inputs found by a run go here, outside the repository; the committed
 # seeds in fuzz/corpus/<target> are only read.
 FUZZ_WORK    ?= /tmp/tavrin-fuzz
-FUZZ_TARGETS  = camera_parameters parcel servicemanager_frames service_call_items
+# One target per seed corpus.
+FUZZ_TARGETS  = $(notdir $(wildcard fuzz/corpus/*))
 
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
            libbenchmark-dev libdbus-1-dev dbus-daemon dbus-bin libpng-dev libjpeg-dev
@@ -66,7 +67,7 @@ fuzz:
 	$(MAKE) deps PACKAGES="$(FUZZ_PACKAGES)"
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	      -DTAVRIN_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@for t in $(FUZZ_TARGETS); do \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s, new inputs in $(FUZZ_WORK)/$$t"; \
 	  mkdir -p $(FUZZ_WORK)/$$t || exit 1; \

@@ -125,6 +125,7 @@ void writeInt32(Parcel& parcel, uint8_t argument)
 {
     size_t end = parcel.dataSize();
     int32_t value = -static_cast<int32_t>(argument);
+    parcel.setDataPosition(end);
     parcel.writeInt32(value);
     FUZZ_CHECK(parcel.dataSize() == end + 4 && parcel.dataPosition() == end + 4);
     parcel.setDataPosition(end);

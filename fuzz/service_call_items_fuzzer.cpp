@@ -64,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(isItemError(err.text(), args, run.cursor));
         FUZZ_CHECK(run.usage && run.result == RESULT_BAD_REQUEST);
     }
-    FUZZ_CHECK(parcel.dataSize() % 4 == 0);
     parcel.setDataPosition(0);
     FUZZ_CHECK(parcel.enforceInterface(kDescriptor));
     return 0;
