@@ -10,7 +10,8 @@
 
 namespace {
 
-// The payload of the platform's longest log entry, its terminating NUL included.
+// The longest message the stand-in keeps, its terminating NUL included; the
+// platform's log entries are of about this size, priority and tag included.
 constexpr size_t max_message_size = 4068;
 
 std::mutex sink_mutex;

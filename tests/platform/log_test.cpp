@@ -22,6 +22,17 @@ TEST(Log, CaptureSeesTheFormattedMessageExactly)
     EXPECT_EQ(capture.lines(), expected);
 }
 
+// Formatted on the stack: a longer message is cut, and the length returned is
+// what was kept.
+TEST(Log, ALongMessageIsCutTo4067Bytes)
+{
+    LogCapture capture;
+    const std::string text(5000, 'x');
+    EXPECT_EQ(__android_log_print(ANDROID_LOG_DEBUG, "CameraHAL", "%s", text.c_str()), 4067);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].msg, text.substr(0, 4067));
+}
+
 TEST(Log, StandardErrorGetsLogcatBriefLines)
 {
     testing::internal::CaptureStderr();
