@@ -24,6 +24,7 @@ void reset_locked(SimState& state)
     state.calls.clear();
     state.made.clear();
     state.destroyed.clear();
+    state.last_serial = 0;
     state.frame_rate = 30;
     state.recording_buffers = 4;
 }

@@ -93,7 +93,8 @@ struct ObjectRef {
 
 // Back to the start-up state: two cameras (back at 90 degrees, front at 270),
 // opens that succeed, every status 0 and every bool false, default
-// parameters, empty records. Objects still alive stay alive.
+// parameters, empty records, and object serials counted from 1 again.
+// Objects still alive stay alive, with the serials they had.
 void reset();
 
 // The cameras the library reports; their number is HAL_getNumberOfCameras.
