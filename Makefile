@@ -20,7 +20,7 @@ FUZZ_TARGETS  = $(notdir $(wildcard fuzz/corpus/*))
 
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
            libbenchmark-dev libdbus-1-dev dbus-daemon dbus-bin libpng-dev libjpeg-dev
-FUZZ_PACKAGES = cmake ninja-build clang libclang-rt-14-dev
+FUZZ_PACKAGES = cmake ninja-build clang libclang-rt-14-dev libpng-dev libjpeg-dev
 
 .PHONY: all deps configure build demo test bench fuzz clean
 
