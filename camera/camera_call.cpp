@@ -120,8 +120,8 @@ void camera_wait_for_calls_locked(camera_device_state* state, enum camera_call_k
             continue;
         // Said with the lock released: the log is a call out of the module.
         pthread_mutex_unlock(&state->lock);
-        LOGW("%s: waiting for %i %s under way on other threads", waiting_operation, others,
-             kind == CAMERA_CALL_FRAME ? "preview frames" : "callbacks");
+        LOGW("%s: waiting for the %s under way on other threads (%i)", waiting_operation,
+             kind == CAMERA_CALL_FRAME ? "preview frames" : "callbacks", others);
         pthread_mutex_lock(&state->lock);
         report_at = report_time();
     }
