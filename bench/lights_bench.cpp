@@ -2,7 +2,6 @@
 // formatting, write) against the bare write() of the text it produces, to the
 // same kind of file in the same run. Runs alternate so drift hits both alike;
 // the best run of each is compared.
-#include "allocation_counter.h"
 #include "best_run_reporter.h"
 
 #include <leds/led_tree.h>
@@ -10,6 +9,7 @@
 
 #include <host/temp_dir.h>
 #include <host/unique_fd.h>
+#include <support/module_allocations.h>
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ void set_light_backlight(benchmark::State& state)
 {
     const light_state_t white = sim::light_request(0xFFFFFFFF);
     light_device_t* device = rig->backlight.get();
-    allocations::Counting counting;
+    support::AllocationCount counting;
     for (auto _ : state)
         if (device->set_light(device, &white) != 0)
             state.SkipWithError("set_light failed");

@@ -1,5 +1,6 @@
 #include "camera_module_fixture.h"
-#include "module_malloc_fault.h"
+
+#include <support/module_allocations.h>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ class CameraOpen : public CameraModuleTest {
 protected:
     void TearDown() override
     {
-        stop_watching_mallocs();
+        support::stop_watching_allocations();
         CameraModuleTest::TearDown();
     }
 
@@ -74,13 +75,13 @@ TEST_F(CameraOpen, TwoDevicesMayBeOpenAndAThirdIsRefusedWithoutAllocating)
     ASSERT_EQ(open("0").status, 0);
     ASSERT_EQ(open("1").status, 0);
     clear_records();
-    watch_mallocs_of(mModule, 0);
+    support::watch_allocations_of(mModule, 0);
 
     Opened third = open_preset("0");
 
     EXPECT_EQ(third.status, -ENOMEM);
     EXPECT_EQ(third.device, nullptr);
-    EXPECT_EQ(watched_mallocs(), 0);
+    EXPECT_EQ(support::watched_allocations(), 0);
     EXPECT_TRUE(libcamera_sim::calls_of(Op::openCameraHardware).empty());
     EXPECT_EQ(log(), (std::vector<LogLine>{line(info, "camera_device open"),
                                            line(error, "maximum number of cameras already open")}));
@@ -163,13 +164,13 @@ TEST_F(CameraOpen, AnIdThatIsNotANumberOpensCamera0)
 
 TEST_F(CameraOpen, ANullIdMakesNothingAndLeavesTheDeviceAlone)
 {
-    watch_mallocs_of(mModule, 0);
+    support::watch_allocations_of(mModule, 0);
 
     Opened opened = open_preset(nullptr);
 
     EXPECT_EQ(opened.status, -EINVAL);
     EXPECT_EQ(opened.device, untouched);
-    EXPECT_EQ(watched_mallocs(), 0);
+    EXPECT_EQ(support::watched_allocations(), 0);
     EXPECT_TRUE(libcamera_sim::calls().empty());
     EXPECT_EQ(log(), std::vector<LogLine>{line(info, "camera_device open")});
     expect_room_for(2);
@@ -198,41 +199,41 @@ TEST_F(CameraOpen, ALegacyOpenThatMakesNoObjectLeavesCountAndTableAsTheyWere)
 
 TEST_F(CameraOpen, AFailedRecordAllocationIsRefusedBeforeTheLibraryIsAsked)
 {
-    watch_mallocs_of(mModule, 1);
+    support::watch_allocations_of(mModule, 1);
 
     Opened opened = open_preset("0");
 
     EXPECT_EQ(opened.status, -ENOMEM);
     EXPECT_EQ(opened.device, nullptr);
-    EXPECT_EQ(watched_mallocs(), 1);
+    EXPECT_EQ(support::watched_allocations(), 1);
     EXPECT_EQ(log(), (std::vector<LogLine>{line(info, "camera_device open"),
                                            line(error, "camera_device allocation fail")}));
     EXPECT_TRUE(libcamera_sim::calls_of(Op::openCameraHardware).empty());
-    stop_watching_mallocs();
+    support::stop_watching_allocations();
     expect_room_for(2);
 }
 
 TEST_F(CameraOpen, AFailedOperationsTableAllocationFreesTheRecord)
 {
-    watch_mallocs_of(mModule, 2);
+    support::watch_allocations_of(mModule, 2);
 
     Opened opened = open_preset("0");
 
     EXPECT_EQ(opened.status, -ENOMEM);
     EXPECT_EQ(opened.device, nullptr);
-    EXPECT_EQ(watched_mallocs(), 2);
+    EXPECT_EQ(support::watched_allocations(), 2);
     EXPECT_EQ(log(), (std::vector<LogLine>{line(info, "camera_device open"),
                                            line(error, "camera_ops allocation fail")}));
     EXPECT_TRUE(libcamera_sim::calls_of(Op::openCameraHardware).empty());
-    stop_watching_mallocs();
+    support::stop_watching_allocations();
     expect_room_for(2);
 }
 
 TEST_F(CameraOpen, OpenAllocatesExactlyTheRecordAndItsTable)
 {
-    watch_mallocs_of(mModule, 0);
+    support::watch_allocations_of(mModule, 0);
     ASSERT_EQ(open("0").status, 0);
-    EXPECT_EQ(watched_mallocs(), 2);
+    EXPECT_EQ(support::watched_allocations(), 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "camera_module_fixture.h"
-#include "module_malloc_fault.h"
+
+#include <support/module_allocations.h>
 
 #include <camera/CameraParameters.h>
 
@@ -92,10 +93,10 @@ TEST_F(CameraParametersTest, TheCallerOwnsTheStringAndPutFreesItWithoutADevice)
 TEST_F(CameraParametersTest, NoDeviceGivesNullWithoutAllocating)
 {
     open_device("preview-size=640x480");
-    watch_mallocs_of(mModule, 0);
+    support::watch_allocations_of(mModule, 0);
     EXPECT_EQ(mDevice->ops->get_parameters(nullptr), nullptr);
-    int made = watched_mallocs();
-    stop_watching_mallocs();
+    int made = support::watched_allocations();
+    support::stop_watching_allocations();
     EXPECT_EQ(made, 0);
     EXPECT_EQ(log(), std::vector<LogLine>{line(debug, "camera_get_parameters")});
 }
@@ -103,10 +104,10 @@ TEST_F(CameraParametersTest, NoDeviceGivesNullWithoutAllocating)
 TEST_F(CameraParametersTest, AStringThatCannotBeAllocatedGivesNull)
 {
     open_device("preview-size=640x480");
-    watch_mallocs_of(mModule, 1);
+    support::watch_allocations_of(mModule, 1);
     char* text = mDevice->ops->get_parameters(mDevice);
-    int made = watched_mallocs();
-    stop_watching_mallocs();
+    int made = support::watched_allocations();
+    support::stop_watching_allocations();
     EXPECT_EQ(text, nullptr);
     EXPECT_EQ(made, 1);
     EXPECT_EQ(log(), (std::vector<LogLine>{line(debug, "camera_get_parameters"),

@@ -1,5 +1,6 @@
-#include "allocation_counter.h"
 #include "lights_fixture.h"
+
+#include <support/module_allocations.h>
 
 namespace lights_test {
 namespace {
@@ -14,7 +15,7 @@ TEST_F(LightsTest, NoSetterAllocatesMemory)
     std::vector<LightDevice> devices;
     long opening;
     {
-        allocations::Counting counting;
+        support::AllocationCount counting;
         for (const char* name :
              {"backlight", "keyboard", "buttons", "battery", "notifications", "attention"})
             devices.push_back(module.open(name));
@@ -30,7 +31,7 @@ TEST_F(LightsTest, NoSetterAllocatesMemory)
         light_request(0xFF0000FF, LIGHT_FLASH_HARDWARE, 3),
         light_request(0xFF000000),
     };
-    allocations::Counting counting;
+    support::AllocationCount counting;
     for (const light_state_t& request : requests)
         for (const LightDevice& device : devices)
             EXPECT_EQ(set(device, request), 0);
@@ -40,7 +41,7 @@ TEST_F(LightsTest, NoSetterAllocatesMemory)
 TEST_F(LightsTest, RefusedNameAllocatesNothing)
 {
     hw_device_t* device = nullptr;
-    allocations::Counting counting;
+    support::AllocationCount counting;
     EXPECT_EQ(module.module()->methods->open(module.module(), "Battery", &device), -EINVAL);
     EXPECT_EQ(counting.count(), 0);
 }
@@ -49,7 +50,7 @@ TEST_F(LightsTest, DeviceThatCannotBeAllocatedGivesEnomem)
 {
     hw_device_t* const untouched = reinterpret_cast<hw_device_t*>(0x1);
     hw_device_t* device = untouched;
-    allocations::fail_next_from(module.module());
+    support::watch_allocations_of(module.module(), 1);
     EXPECT_EQ(module.module()->methods->open(module.module(), "battery", &device), -ENOMEM);
     EXPECT_EQ(device, untouched);
 

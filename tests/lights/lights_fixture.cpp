@@ -65,21 +65,29 @@ FileSizeLimit::~FileSizeLimit()
     setrlimit(RLIMIT_FSIZE, &mOld);
 }
 
-// A seccomp filter answers write() on the chosen descriptors with "error 0",
-// which the kernel hands back as the result 0 without running the call.
-bool make_writes_take_nothing(const std::vector<int>& fds)
+// A seccomp filter answers the chosen write() calls with "error 0", which the
+// kernel hands back as the result 0 without running the call. Each descriptor
+// gets a block of four instructions that either answers or passes on to the
+// next block; past the last one the call runs.
+bool make_writes_take_nothing(const std::vector<TakesNothing>& writes)
 {
-    // The descriptor is an int: its low 32 bits are all the kernel reads.
-    constexpr unsigned int fd_offset = offsetof(seccomp_data, args[0]) +
-                                       (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+    // Descriptor and byte count fit 32 bits: their low halves are all that is read.
+    constexpr unsigned int low_half = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0;
+    constexpr unsigned int fd_offset = offsetof(seccomp_data, args[0]) + low_half;
+    constexpr unsigned int count_offset = offsetof(seccomp_data, args[2]) + low_half;
+    constexpr size_t block = 4;
+    const size_t blocks = writes.size();
     std::vector<sock_filter> program = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, static_cast<unsigned char>(fds.size() + 1)),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, fd_offset),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, static_cast<unsigned char>(blocks * block)),
     };
-    for (size_t i = 0; i < fds.size(); ++i)
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned int>(fds[i]),
-                                   static_cast<unsigned char>(fds.size() - i), 0));
+    for (size_t i = 0; i < blocks; ++i) {
+        unsigned char to_nothing = static_cast<unsigned char>((blocks - i - 1) * block + 1);
+        program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, fd_offset));
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned int>(writes[i].fd), 0, 2));
+        program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, count_offset));
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, writes[i].shorter_than, 0, to_nothing));
+    }
     program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0));
     sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,14 +70,21 @@ private:
     rlimit mOld = {};
 };
 
-// From now on until the process ends, every write() to one of these
-// descriptors returns 0 without taking a byte, as a kernel file does whose
-// driver's store function takes nothing. The kernel itself answers, so the
-// module, libc and the sanitizers' wrappers all see what the phone would.
-// False where the kernel takes no system call filter from the process (under
-// user-mode emulation, which runs the process's calls as its own); any other
-// refusal fails the test.
-bool make_writes_take_nothing(const std::vector<int>& fds);
+// Which writes to one descriptor take nothing: those of fewer bytes than
+// shorter_than, so that the default is every write, and a whole text's length
+// picks only the continuation of a text the file took in part.
+struct TakesNothing {
+    int fd;
+    unsigned int shorter_than = UINT_MAX;
+};
+
+// From now on until the process ends, the chosen write() calls return 0
+// without taking a byte, as a kernel file does whose driver's store function
+// takes nothing. The kernel itself answers, so the module, libc and the
+// sanitizers' wrappers all see what the phone would. False where the kernel
+// takes no system call filter from the process (under user-mode emulation,
+// which runs the process's calls as its own); any other refusal fails the test.
+bool make_writes_take_nothing(const std::vector<TakesNothing>& writes);
 
 }  // namespace lights_test
 

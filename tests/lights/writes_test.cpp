@@ -154,8 +154,12 @@ TEST_F(LightsTest, WriteThatTakesNothingFailsAndLeavesTheOtherSettersFree)
     LightDevice backlight = open("backlight");
     LightDevice notifications = open("notifications");
     LightDevice keyboard = open("keyboard");
-    if (!make_writes_take_nothing({module.leds()[LED_SCREEN].brightness.fd,
-                                   module.leds()[LED_TRACKBALL].color.fd}))
+    LightDevice buttons = open("buttons");
+    // The buttons' file takes a first write in part and its continuation not at all.
+    const unsigned int whole_level = sizeof("255\n") - 1;
+    if (!make_writes_take_nothing({{module.leds()[LED_SCREEN].brightness.fd},
+                                   {module.leds()[LED_TRACKBALL].color.fd},
+                                   {module.leds()[LED_BUTTONS].brightness.fd, whole_level}}))
         GTEST_SKIP() << "no system call filters here (user-mode emulation)";
 
     EXPECT_EQ(set_in_time(backlight.get(), light_request(0xFFFFFFFF)), std::optional<int>(-EIO));
@@ -165,6 +169,11 @@ TEST_F(LightsTest, WriteThatTakesNothingFailsAndLeavesTheOtherSettersFree)
     std::vector<support::LogLine> expected = {{ANDROID_LOG_ERROR, "lights", "set color failed rc = -5\n"}};
     EXPECT_EQ(log.lines(), expected);
     EXPECT_EQ(writes(LED_TRACKBALL, brightness), Lines{"7"});
+    {
+        FileSizeLimit limit(2);
+        EXPECT_EQ(set_in_time(buttons.get(), light_request(0xFF0000FF)), std::optional<int>(-EIO));
+    }
+    EXPECT_EQ(tree->contents(LED_BUTTONS, brightness), "25");
     // Another thread's setter gets the lock.
     EXPECT_EQ(set_in_time(keyboard.get(), light_request(0xFFFFFFFF)), std::optional<int>(0));
     EXPECT_EQ(writes(LED_KEYBOARD, brightness), Lines{"255"});
