@@ -69,6 +69,16 @@ protected:
 // The legacy library's entry functions.
 extern "C" int HAL_getNumberOfCameras();
 extern "C" void HAL_getCameraInfo(int cameraId, android::CameraInfo* cameraInfo);
+// The legacy library really declares its open with C linkage and a C++ return
+// type, and modules link against that declaration, so Clang's warning about
+// it is silenced here rather than the declaration changed.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" android::sp<android::CameraHardwareInterface> HAL_openCameraHardware(int cameraId);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 #endif
