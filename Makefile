@@ -2,9 +2,20 @@
 #   make demo   builds everything and runs the simulated board
 #   make test   builds everything and runs every test
 # Both install the Debian packages they need when run as root.
+# COMPILER=clang builds with clang instead of GCC, in build-clang (preset
+# clang), as newer platform builds compile the deliverables.
 # make fuzz builds the fuzz targets with clang and runs each for FUZZ_SECONDS.
 
+COMPILER ?= gcc
+ifeq ($(COMPILER),gcc)
+PRESET    = host
 BUILD    ?= build
+else ifeq ($(COMPILER),clang)
+PRESET    = clang
+BUILD    ?= build-clang
+else
+$(error COMPILER is gcc or clang, not $(COMPILER))
+endif
 SANITIZE ?= OFF
 TSAN     ?= OFF
 BENCH    ?= ON
@@ -18,9 +29,12 @@ FUZZ_WORK    ?= /tmp/tavrin-fuzz
 # One target per seed corpus.
 FUZZ_TARGETS  = $(notdir $(wildcard fuzz/corpus/*))
 
+# clang's sanitizer runtimes are in libclang-rt-14-dev.
+CLANG_PACKAGES = clang libclang-rt-14-dev
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
-           libbenchmark-dev libdbus-1-dev dbus-daemon dbus-bin libpng-dev libjpeg-dev
-FUZZ_PACKAGES = cmake ninja-build clang libclang-rt-14-dev
+           libbenchmark-dev libdbus-1-dev dbus-daemon dbus-bin libpng-dev libjpeg-dev \
+           $(if $(filter clang,$(COMPILER)),$(CLANG_PACKAGES))
+FUZZ_PACKAGES = cmake ninja-build $(CLANG_PACKAGES)
 
 .PHONY: all deps configure build demo test bench fuzz clean
 
@@ -49,7 +63,7 @@ deps:
 	$(call apt-install,$(PACKAGES))
 
 configure: deps
-	cmake --preset host -B $(BUILD) -DTAVRIN_SANITIZE=$(SANITIZE) -DTAVRIN_TSAN=$(TSAN) -DTAVRIN_BENCH=$(BENCH)
+	cmake --preset $(PRESET) -B $(BUILD) -DTAVRIN_SANITIZE=$(SANITIZE) -DTAVRIN_TSAN=$(TSAN) -DTAVRIN_BENCH=$(BENCH)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
