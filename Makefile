@@ -34,7 +34,7 @@ CLANG_PACKAGES = clang libclang-rt-14-dev
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
            libbenchmark-dev libdbus-1-dev dbus-daemon dbus-bin libpng-dev libjpeg-dev \
            $(if $(filter clang,$(COMPILER)),$(CLANG_PACKAGES))
-FUZZ_PACKAGES = cmake ninja-build $(CLANG_PACKAGES)
+FUZZ_PACKAGES = cmake ninja-build $(CLANG_PACKAGES) libpng-dev libjpeg-dev
 
 .PHONY: all deps configure build demo test bench fuzz clean
 

@@ -29,6 +29,7 @@ LOCAL_SRC_FILES := \
     camera_callbacks.cpp \
     wrap_callbacks.cpp \
     wrap_memory_data.cpp \
+    heap_bounds.cpp \
     camera_preview_window.cpp \
     overlay_hooks.cpp \
     camera_parameters.cpp

@@ -1,20 +1,24 @@
+#define LOG_TAG "CameraHAL"
+
 #include "camera_call.h"
 
-// The calls this thread has under way, innermost first: the platform may call
-// a device operation from inside its own callback, and the legacy library may
-// call back from inside an operation.
-static thread_local camera_call* current_call;
+#include <cutils/log.h>
 
-static int32_t* calls_in_flight(camera_device_state* state, enum camera_call_kind kind)
-{
-    return kind == CAMERA_CALL_FRAME ? &state->frames_in_flight : &state->callbacks_in_flight;
-}
+#include <errno.h>
+#include <time.h>
 
-static int32_t own_calls(const camera_device_state* state, enum camera_call_kind kind)
+// How long a wait for calls goes unreported: longer means a frame or a
+// callback is stuck (a window whose consumer holds every buffer, say), and
+// the camera service would hang without a word.
+#define WAIT_REPORT_SECONDS 1
+
+static int32_t calls_under_way(const camera_device_state* state, enum camera_call_kind kind,
+                               bool own_only)
 {
+    const pthread_t self = pthread_self();
     int32_t count = 0;
-    for (const camera_call* call = current_call; call; call = call->outer) {
-        if (call->state == state && call->kind == kind)
+    for (const camera_call* call = state->calls; call; call = call->next) {
+        if (call->kind == kind && (!own_only || pthread_equal(call->thread, self)))
             count++;
     }
     return count;
@@ -22,6 +26,7 @@ static int32_t own_calls(const camera_device_state* state, enum camera_call_kind
 
 static void copy_device_fields_locked(struct camera_call* call, const camera_device_state* state)
 {
+    call->hardware = state->hardware;
     call->window = state->window;
     call->gralloc_module = state->gralloc_module;
     call->preview_width = state->preview_width;
@@ -33,49 +38,91 @@ static void copy_device_fields_locked(struct camera_call* call, const camera_dev
     call->user = state->user;
 }
 
+static void link_call_locked(struct camera_call* call, camera_device_state* state)
+{
+    call->previous = nullptr;
+    call->next = state->calls;
+    if (state->calls)
+        state->calls->previous = call;
+    state->calls = call;
+}
+
+static void unlink_call_locked(struct camera_call* call, camera_device_state* state)
+{
+    if (call->previous)
+        call->previous->next = call->next;
+    else
+        state->calls = call->next;
+    if (call->next)
+        call->next->previous = call->previous;
+}
+
 bool camera_call_begin(struct camera_call* call, void* cookie, enum camera_call_kind kind)
 {
-    camera_device_state* state = nullptr;
     bool begun = false;
     camera_devices_lock();
-    if (camera_device_lookup_locked(cookie, &state, &call->hardware)) {
+    camera_device_state* state = camera_device_lookup_locked(cookie);
+    if (state) {
         pthread_mutex_lock(&state->lock);
         begun = kind != CAMERA_CALL_FRAME || state->window_ready;
         if (begun) {
+            call->state = state;
+            call->kind = kind;
+            call->thread = pthread_self();
             copy_device_fields_locked(call, state);
-            (*calls_in_flight(state, kind))++;
+            link_call_locked(call, state);
         }
         pthread_mutex_unlock(&state->lock);
     }
     camera_devices_unlock();
-    if (!begun) {
-        call->hardware.clear();
-        return false;
-    }
-    call->state = state;
-    call->kind = kind;
-    call->outer = current_call;
-    current_call = call;
-    return true;
+    return begun;
 }
 
 void camera_call_end(struct camera_call* call)
 {
     camera_device_state* state = call->state;
-    current_call = call->outer;
+    call->hardware.clear();
     pthread_mutex_lock(&state->lock);
-    (*calls_in_flight(state, call->kind))--;
-    bool last = state->closed && state->frames_in_flight == 0 && state->callbacks_in_flight == 0;
+    unlink_call_locked(call, state);
+    const bool last = state->free_when_calls_end && !state->calls;
     pthread_cond_broadcast(&state->calls_ended);
     pthread_mutex_unlock(&state->lock);
     if (last)
         camera_device_state_free(state);
-    call->hardware.clear();
 }
 
-void camera_wait_for_calls_locked(camera_device_state* state, enum camera_call_kind kind)
+bool camera_own_calls_locked(const camera_device_state* state)
 {
-    const int32_t own = own_calls(state, kind);
-    while (*calls_in_flight(state, kind) > own)
-        pthread_cond_wait(&state->calls_ended, &state->lock);
+    return calls_under_way(state, CAMERA_CALL_FRAME, true) > 0 ||
+           calls_under_way(state, CAMERA_CALL_CALLBACK, true) > 0;
+}
+
+static int32_t others_under_way(const camera_device_state* state, enum camera_call_kind kind)
+{
+    return calls_under_way(state, kind, false) - calls_under_way(state, kind, true);
+}
+
+static struct timespec report_time(void)
+{
+    struct timespec at;
+    clock_gettime(CLOCK_MONOTONIC, &at);
+    at.tv_sec += WAIT_REPORT_SECONDS;
+    return at;
+}
+
+void camera_wait_for_calls_locked(camera_device_state* state, enum camera_call_kind kind,
+                                  const char* waiting_operation)
+{
+    struct timespec report_at = report_time();
+    int32_t others;
+    while ((others = others_under_way(state, kind)) > 0) {
+        if (pthread_cond_timedwait(&state->calls_ended, &state->lock, &report_at) != ETIMEDOUT)
+            continue;
+        // Said with the lock released: the log is a call out of the module.
+        pthread_mutex_unlock(&state->lock);
+        LOGW("%s: waiting for the %s under way on other threads (%i)", waiting_operation,
+             kind == CAMERA_CALL_FRAME ? "preview frames" : "callbacks", others);
+        pthread_mutex_lock(&state->lock);
+        report_at = report_time();
+    }
 }

@@ -22,7 +22,7 @@ void camera_set_callbacks(struct camera_device* device, camera_notify_callback n
         return;
     camera_device_state* state = reinterpret_cast<camera_device_state*>(device);
     pthread_mutex_lock(&state->lock);
-    camera_wait_for_calls_locked(state, CAMERA_CALL_CALLBACK);
+    camera_wait_for_calls_locked(state, CAMERA_CALL_CALLBACK, __func__);
     state->notify_cb = notify_cb;
     state->data_cb = data_cb;
     state->data_cb_timestamp = data_cb_timestamp;

@@ -10,6 +10,18 @@
 #include <errno.h>
 #include <new>
 #include <stdlib.h>
+#include <time.h>
+
+// Waits for calls are timed on the monotonic clock, which a change of the
+// wall clock cannot stretch or cut.
+static void init_calls_ended(pthread_cond_t* calls_ended)
+{
+    pthread_condattr_t attributes;
+    pthread_condattr_init(&attributes);
+    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
+    pthread_cond_init(calls_ended, &attributes);
+    pthread_condattr_destroy(&attributes);
+}
 
 // A zero-filled record with its own zero-filled operations table (calloc:
 // the record's pointers and the overlay reference start out null), filled for
@@ -27,9 +39,10 @@ static camera_device_state* make_device_state(const hw_module_t* module, int cam
         goto free_record;
     }
     new (&state->overlay) android::sp<android::Overlay>();
+    new (&state->hardware) android::sp<android::CameraHardwareInterface>();
     recording_frames_init(state);
     pthread_mutex_init(&state->lock, nullptr);
-    pthread_cond_init(&state->calls_ended, nullptr);
+    init_calls_ended(&state->calls_ended);
     fill_camera_device_ops(ops);
 
     state->device.common.tag = HARDWARE_DEVICE_TAG;
@@ -67,7 +80,7 @@ int camera_device_open(const hw_module_t* module, const char* id, hw_device_t** 
         *device = nullptr;
         return -EINVAL;
     }
-    if (!camera_device_count_allows_open()) {
+    if (!camera_device_take_place()) {
         LOGE("maximum number of cameras already open");
         *device = nullptr;
         return -ENOMEM;
@@ -75,20 +88,22 @@ int camera_device_open(const hw_module_t* module, const char* id, hw_device_t** 
 
     camera_device_state* state = make_device_state(module, camera_id);
     if (!state) {
+        camera_device_give_back_place();
         *device = nullptr;
         return -ENOMEM;
     }
     *device = &state->device.common;
 
-    android::sp<android::CameraHardwareInterface> hardware = HAL_openCameraHardware(camera_id);
-    if (hardware == nullptr) {
+    state->hardware = HAL_openCameraHardware(camera_id);
+    if (state->hardware == nullptr) {
         LOGE("Couldn't create instance of CameraHal class");
         camera_device_state_free(state);
+        camera_device_give_back_place();
         *device = nullptr;
         return -ENOMEM;
     }
     // Dropped here rather than under the registry's lock: the last reference
     // to a replaced object may stop threads that look cookies up.
-    android::sp<android::CameraHardwareInterface> replaced = camera_device_register(state, hardware);
+    android::sp<android::CameraHardwareInterface> replaced = camera_device_register(state);
     return 0;
 }

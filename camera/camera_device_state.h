@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <stdint.h>
 
+struct camera_call;
 struct gralloc_module_t;
 
 // The most recording frames a device keeps out with the platform at once:
@@ -43,6 +44,12 @@ struct camera_device_state {
     android::sp<android::Overlay> overlay;
     const gralloc_module_t* gralloc_module;
 
+    // The legacy object this device's own open made, from open to close.
+    // Frames, callbacks and recording frames are served with it, never with
+    // the shared table entry, which another open of the same id may replace
+    // and whose close empties.
+    android::sp<android::CameraHardwareInterface> hardware;
+
     // The platform's threads replace the window and the callbacks while the
     // legacy library's threads use them. `lock` guards every field above
     // that both sides touch, and the ones below; it is held only to copy or
@@ -51,15 +58,18 @@ struct camera_device_state {
     // Signalled whenever a frame or a callback ends, for the operations that
     // wait until the old window or callbacks are no longer in use.
     pthread_cond_t calls_ended;
-    // Frame copies and platform callbacks under way (camera_call.h).
-    int32_t frames_in_flight;
-    int32_t callbacks_in_flight;
+    // Frames and platform callbacks under way, each with the thread making
+    // it (camera_call.h).
+    struct camera_call* calls;
     // Set by a window setup that went through; until then frames are dropped
     // rather than copied into buffers of unknown count, usage or geometry.
     int32_t window_ready;
-    // Closed from inside one of its own callbacks: the last call to end
-    // frees the record.
-    int32_t closed;
+    // Counts the windows stored, so that a setup can tell whether its window
+    // is still the device's when it is done.
+    uint32_t window_serial;
+    // Closed from inside one of its own calls: the last call to end frees
+    // the record.
+    int32_t free_when_calls_end;
     // Recording frames out with the platform (recording_frames.h).
     camera_recording_frame recording_frames[RECORDING_FRAME_SLOTS];
 };
@@ -83,19 +93,23 @@ android::sp<android::CameraHardwareInterface> camera_hardware_of(const camera_de
 // Open devices, as the legacy library's threads see them (open_devices.cpp).
 // A cookie is used only while its record is registered here, so a call the
 // library makes after close finds no device instead of freed memory.
-// Registering also takes the table entry of the device's id (the replaced
-// object is handed back to be dropped outside the lock); unregistering
-// empties it.
-bool camera_device_count_allows_open(void);
-android::sp<android::CameraHardwareInterface> camera_device_register(
-    camera_device_state* state, const android::sp<android::CameraHardwareInterface>& hardware);
+//
+// An open first takes one of the two places, checking and raising the open
+// count in one step, and gives it back if it fails later. Registering puts
+// the record in its place and its legacy object in the table entry of its
+// id (the replaced object is handed back to be dropped outside the lock);
+// unregistering empties both and lowers the count.
+bool camera_device_take_place(void);
+void camera_device_give_back_place(void);
+android::sp<android::CameraHardwareInterface> camera_device_register(camera_device_state* state);
 android::sp<android::CameraHardwareInterface> camera_device_unregister(camera_device_state* state);
 // With the registry's lock held for the lookup: the device whose record is
-// the cookie, with the legacy object it forwards to, or false when none is
-// open there. The record's own lock is taken inside the registry's, never
-// the other way round.
-bool camera_device_lookup_locked(void* cookie, camera_device_state** state,
-                                 android::sp<android::CameraHardwareInterface>* hardware);
+// the cookie, or null when none is open there. The record's own lock is
+// taken inside the registry's, never the other way round.
+camera_device_state* camera_device_lookup_locked(void* cookie);
+// As the module is unloaded: every open device's record lets go of its
+// legacy object.
+void camera_devices_release_hardware(void);
 void camera_devices_lock(void);
 void camera_devices_unlock(void);
 

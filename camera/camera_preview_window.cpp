@@ -9,6 +9,7 @@
 #include <hardware/gralloc.h>
 
 #include <errno.h>
+#include <new>
 
 // Buffers the module asks of the window, and the most of them the window may
 // keep undequeued for the legacy library's frame rate to hold.
@@ -89,32 +90,37 @@ static int prepare_window(preview_stream_ops* window,
 
 // Stores the window with frames stopped: those under way with the old one end
 // first, and later ones are dropped until a setup has prepared the new one.
-static void store_window(camera_device_state* state, preview_stream_ops* window)
+// Gives back the window's serial, by which the setup knows its window.
+static uint32_t store_window(camera_device_state* state, preview_stream_ops* window)
 {
     pthread_mutex_lock(&state->lock);
-    camera_wait_for_calls_locked(state, CAMERA_CALL_FRAME);
+    camera_wait_for_calls_locked(state, CAMERA_CALL_FRAME, "camera_set_preview_window");
     state->window = window;
     state->window_ready = 0;
+    const uint32_t serial = ++state->window_serial;
     pthread_mutex_unlock(&state->lock);
+    return serial;
 }
 
-// Lets frames reach the window, at the size it was prepared for, unless
-// another window was stored meanwhile, and makes the overlay the device's.
-// Gives back the overlay it replaced, to be dropped once the lock is
-// released.
-static android::sp<android::Overlay> make_window_ready(camera_device_state* state,
-                                                       preview_stream_ops* window, int width,
-                                                       int height,
-                                                       const android::sp<android::Overlay>& overlay)
+// Lets frames reach the window, at the size it was prepared for, and makes
+// the overlay the device's, unless another window was stored meanwhile:
+// then nothing changes and the setup has failed. The replaced overlay is
+// given back, to be dropped once the lock is released.
+static bool make_window_ready(camera_device_state* state, uint32_t serial, int width, int height,
+                              android::sp<android::Overlay>* overlay)
 {
     pthread_mutex_lock(&state->lock);
-    state->preview_width = width;
-    state->preview_height = height;
-    state->window_ready = state->window == window;
-    android::sp<android::Overlay> replaced = state->overlay;
-    state->overlay = overlay;
+    const bool still_ours = state->window_serial == serial;
+    if (still_ours) {
+        state->preview_width = width;
+        state->preview_height = height;
+        state->window_ready = 1;
+        android::sp<android::Overlay> replaced = state->overlay;
+        state->overlay = *overlay;
+        *overlay = replaced;
+    }
     pthread_mutex_unlock(&state->lock);
-    return replaced;
+    return still_ours;
 }
 
 int camera_set_preview_window(struct camera_device* device, struct preview_stream_ops* window)
@@ -123,7 +129,7 @@ int camera_set_preview_window(struct camera_device* device, struct preview_strea
     if (!device)
         return -EINVAL;
     camera_device_state* state = reinterpret_cast<camera_device_state*>(device);
-    store_window(state, window);
+    const uint32_t serial = store_window(state, window);
     if (!window) {
         LOGD("%s: window is NULL", __func__);
         return 0;
@@ -138,9 +144,18 @@ int camera_set_preview_window(struct camera_device* device, struct preview_strea
     if (prepare_window(window, hardware, &width, &height) != 0)
         return -1;
 
-    android::sp<android::Overlay> overlay =
-        new android::Overlay(wrap_set_fd_hook, wrap_set_crop_hook, wrap_queue_buffer_hook, state);
-    android::sp<android::Overlay> replaced = make_window_ready(state, window, width, height, overlay);
-    hardware->setOverlay(overlay);
+    // Made without exceptions: a failure here is a status, like every other.
+    android::sp<android::Overlay> overlay = new (std::nothrow)
+        android::Overlay(wrap_set_fd_hook, wrap_set_crop_hook, wrap_queue_buffer_hook, state);
+    if (overlay == nullptr) {
+        LOGE("%s: overlay allocation fail", __func__);
+        return -ENOMEM;
+    }
+    android::sp<android::Overlay> handed = overlay;
+    if (!make_window_ready(state, serial, width, height, &overlay)) {
+        LOGE("%s: another window was set during the setup", __func__);
+        return -1;
+    }
+    hardware->setOverlay(handed);
     return 0;
 }

@@ -6,7 +6,8 @@
 
 // Guards the hardware table, the open count and the registered records: the
 // platform's threads open and close devices while the legacy library's
-// threads look their cookies up.
+// threads look their cookies up. No other lock is taken under it but a
+// record's own, and it is never held across a call out of the module.
 static pthread_mutex_t open_devices_lock = PTHREAD_MUTEX_INITIALIZER;
 static camera_device_state* open_devices[MAX_OPEN_CAMERAS];
 
@@ -20,12 +21,24 @@ void camera_devices_unlock(void)
     pthread_mutex_unlock(&open_devices_lock);
 }
 
-bool camera_device_count_allows_open(void)
+// The count includes the opens still under way, so that opens on several
+// threads at once can never make a third device, and each registered record
+// finds a free place.
+bool camera_device_take_place(void)
 {
     camera_devices_lock();
-    bool allowed = open_camera_count < MAX_OPEN_CAMERAS;
+    const bool taken = open_camera_count < MAX_OPEN_CAMERAS;
+    if (taken)
+        open_camera_count++;
     camera_devices_unlock();
-    return allowed;
+    return taken;
+}
+
+void camera_device_give_back_place(void)
+{
+    camera_devices_lock();
+    open_camera_count--;
+    camera_devices_unlock();
 }
 
 static android::sp<android::CameraHardwareInterface> table_entry_locked(int32_t camera_id)
@@ -46,19 +59,17 @@ android::sp<android::CameraHardwareInterface> camera_hardware_of(const camera_de
     return hardware;
 }
 
-android::sp<android::CameraHardwareInterface> camera_device_register(
-    camera_device_state* state, const android::sp<android::CameraHardwareInterface>& hardware)
+android::sp<android::CameraHardwareInterface> camera_device_register(camera_device_state* state)
 {
     camera_devices_lock();
     android::sp<android::CameraHardwareInterface> replaced = camera_hardware_table[state->camera_id];
-    camera_hardware_table[state->camera_id] = hardware;
-    for (camera_device_state*& slot : open_devices) {
-        if (!slot) {
-            slot = state;
+    camera_hardware_table[state->camera_id] = state->hardware;
+    for (camera_device_state*& place : open_devices) {
+        if (!place) {
+            place = state;
             break;
         }
     }
-    open_camera_count++;
     camera_devices_unlock();
     return replaced;
 }
@@ -67,9 +78,9 @@ android::sp<android::CameraHardwareInterface> camera_device_unregister(camera_de
 {
     android::sp<android::CameraHardwareInterface> released;
     camera_devices_lock();
-    for (camera_device_state*& slot : open_devices) {
-        if (slot == state)
-            slot = nullptr;
+    for (camera_device_state*& place : open_devices) {
+        if (place == state)
+            place = nullptr;
     }
     if (state->camera_id >= 0 && state->camera_id < CAMERA_HARDWARE_TABLE_SIZE) {
         released = camera_hardware_table[state->camera_id];
@@ -81,17 +92,26 @@ android::sp<android::CameraHardwareInterface> camera_device_unregister(camera_de
     return released;
 }
 
-bool camera_device_lookup_locked(void* cookie, camera_device_state** state,
-                                 android::sp<android::CameraHardwareInterface>* hardware)
+camera_device_state* camera_device_lookup_locked(void* cookie)
 {
     if (!cookie)
-        return false;
+        return nullptr;
     for (camera_device_state* open : open_devices) {
-        if (open == cookie) {
-            *state = open;
-            *hardware = table_entry_locked(open->camera_id);
-            return true;
+        if (open == cookie)
+            return open;
+    }
+    return nullptr;
+}
+
+void camera_devices_release_hardware(void)
+{
+    android::sp<android::CameraHardwareInterface> released[MAX_OPEN_CAMERAS];
+    camera_devices_lock();
+    for (int i = 0; i < MAX_OPEN_CAMERAS; i++) {
+        if (open_devices[i]) {
+            released[i] = open_devices[i]->hardware;
+            open_devices[i]->hardware.clear();
         }
     }
-    return false;
+    camera_devices_unlock();
 }

@@ -3,6 +3,7 @@
 #include "camera_call.h"
 #include "camera_device_state.h"
 #include "camera_wraps.h"
+#include "heap_bounds.h"
 
 #include <cutils/log.h>
 #include <hardware/gralloc.h>
@@ -18,17 +19,6 @@
 void wrap_set_fd_hook(void*, int) {}
 
 void wrap_set_crop_hook(void*, uint32_t, uint32_t, uint32_t, uint32_t) {}
-
-// Whether the frame of `bytes` bytes at offset lies inside the heap: the
-// copy never reads past the legacy library's preview memory.
-static bool frame_inside_heap(const android::sp<android::IMemoryHeap>& heap, uintptr_t offset,
-                              int64_t bytes)
-{
-    if (heap == nullptr || !heap->getBase() || bytes < 0)
-        return false;
-    uint64_t heap_size = heap->getSize();
-    return offset <= heap_size && static_cast<uint64_t>(bytes) <= heap_size - offset;
-}
 
 // Copies the frame into a buffer of the call's window and queues it there. A
 // buffer dequeued and not filled goes back to the window with cancel_buffer.
@@ -51,7 +41,7 @@ static void show_frame(const camera_call* call, uintptr_t offset)
         LOGE("%s: could not dequeue gralloc buffer", "wrap_queue_buffer_hook");
         return;
     }
-    if (!frame_inside_heap(heap, offset, frame_bytes)) {
+    if (frame_bytes < 0 || !block_inside_heap(heap, offset, static_cast<uint64_t>(frame_bytes))) {
         LOGE("%s: frame of %lld bytes at offset %lu lies outside the preview heap",
              "wrap_queue_buffer_hook", static_cast<long long>(frame_bytes),
              static_cast<unsigned long>(offset));

@@ -2,22 +2,12 @@
 
 #include "camera_call.h"
 #include "camera_wraps.h"
+#include "heap_bounds.h"
 
 #include <cutils/log.h>
 
 #include <string.h>
 #include <sys/types.h>
-
-// Whether size bytes at offset lie inside the heap, so the copy reads only
-// the heap's own memory.
-static bool block_inside_heap(const android::sp<android::IMemoryHeap>& heap, ssize_t offset,
-                              size_t size)
-{
-    if (heap == nullptr || !heap->getBase() || offset < 0)
-        return false;
-    size_t heap_size = heap->getSize();
-    return static_cast<size_t>(offset) <= heap_size && size <= heap_size - static_cast<size_t>(offset);
-}
 
 camera_memory_t* wrap_memory_data(const camera_call* call, const android::sp<android::IMemory>& data)
 {
@@ -28,7 +18,7 @@ camera_memory_t* wrap_memory_data(const camera_call* call, const android::sp<and
     ssize_t offset = 0;
     size_t size = 0;
     android::sp<android::IMemoryHeap> heap = data->getMemory(&offset, &size);
-    if (!block_inside_heap(heap, offset, size)) {
+    if (offset < 0 || !block_inside_heap(heap, static_cast<uint64_t>(offset), size)) {
         LOGE("%s: block of %zu bytes at offset %zd lies outside its heap", __func__, size, offset);
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -49,12 +50,17 @@ int load(const char* id, const std::string& path, const hw_module_t** module)
     return 0;
 }
 
+// Devices load modules from the threads of whichever service opens them:
+// two loads of one module at once both record its handle in its descriptor.
+std::mutex loading;
+
 }  // namespace
 
 extern "C" int hw_get_module(const char* id, const hw_module_t** module)
 {
     if (!id || !module)
         return -EINVAL;
+    std::lock_guard<std::mutex> lock(loading);
     const std::string dir = module_dir();
     for (const char* variant : variants) {
         std::string path = dir + "/" + id + "." + variant + ".so";

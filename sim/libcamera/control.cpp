@@ -68,6 +68,13 @@ void set_open_fails(bool fails)
     state.open_fails = fails;
 }
 
+void set_open_duration(int milliseconds)
+{
+    SimState& state = sim_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.open_duration_ms = milliseconds;
+}
+
 // Dropped outside the lock: an object's end records itself in the state.
 void keep_objects(bool keep)
 {
@@ -129,6 +136,13 @@ std::vector<ObjectRef> destroyed_objects()
     SimState& state = sim_state();
     std::lock_guard<std::mutex> lock(state.mutex);
     return state.destroyed;
+}
+
+std::vector<ObjectRef> objects_ended_inside_library_calls()
+{
+    SimState& state = sim_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.ended_inside_library_calls;
 }
 
 int live_objects()

@@ -1,5 +1,8 @@
 #include "sim_camera_hardware.h"
 
+#include <chrono>
+#include <thread>
+
 // The library's three entry functions, as the board's camera library exports them.
 
 using libcamera_sim::Call;
@@ -7,6 +10,21 @@ using libcamera_sim::Op;
 using libcamera_sim::SimState;
 using libcamera_sim::record_call;
 using libcamera_sim::sim_state;
+
+namespace libcamera_sim {
+
+namespace {
+
+thread_local ObjectRef made_on_this_thread;
+
+}  // namespace
+
+ObjectRef object_made_on_this_thread()
+{
+    return made_on_this_thread;
+}
+
+}  // namespace libcamera_sim
 
 extern "C" int HAL_getNumberOfCameras()
 {
@@ -39,6 +57,13 @@ extern "C" android::sp<android::CameraHardwareInterface> HAL_openCameraHardware(
     int serial = 0;
     std::string parameters;
     int recording_buffers = 0;
+    int duration_ms;
+    {
+        SimState& state = sim_state();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        duration_ms = state.open_duration_ms;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(duration_ms));
     {
         SimState& state = sim_state();
         std::lock_guard<std::mutex> lock(state.mutex);
@@ -59,6 +84,7 @@ extern "C" android::sp<android::CameraHardwareInterface> HAL_openCameraHardware(
     }
     if (camera != nullptr)
         libcamera_sim::register_preview(cameraId, camera->preview());
+    libcamera_sim::made_on_this_thread = {serial ? cameraId : 0, serial};
     record_call({cameraId, 0, Op::openCameraHardware, {cameraId, serial}, {}});
     return camera;
 }

@@ -28,6 +28,21 @@ RecordingCounts recording_counts(int camera_id)
     return preview ? preview->recording().counts() : RecordingCounts{};
 }
 
+std::vector<std::pair<ObjectRef, RecordingCounts>> recording_counts_of_ended_objects()
+{
+    SimState& state = sim_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.ended_recordings;
+}
+
+void observe_hand_backs(HandBackObserver observer, void* user)
+{
+    SimState& state = sim_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.hand_back_observer = observer;
+    state.hand_back_user = user;
+}
+
 sp<android::IMemoryHeap> recording_heap(int camera_id)
 {
     std::shared_ptr<SimPreview> preview = preview_of(camera_id);

@@ -1,5 +1,7 @@
 #include "sim_camera_hardware.h"
 
+#include "library_call.h"
+
 namespace libcamera_sim {
 
 using android::sp;
@@ -37,12 +39,19 @@ SimCameraHardware::SimCameraHardware(int camera_id, int serial, const std::strin
 {
 }
 
+// A real library's destructor joins its preview thread; here the thread is
+// left to end alone when this runs on it, and the end is noted instead.
 SimCameraHardware::~SimCameraHardware()
 {
     mPreview->stop();
+    const RecordingCounts recorded = mPreview->recording().counts();
+    const bool inside = inside_library_call();
     SimState& state = sim_state();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.destroyed.push_back({mCameraId, mSerial});
+    state.ended_recordings.push_back({{mCameraId, mSerial}, recorded});
+    if (inside)
+        state.ended_inside_library_calls.push_back({mCameraId, mSerial});
     --state.live;
 }
 

@@ -1,5 +1,7 @@
 #include "sim_preview.h"
 
+#include "library_call.h"
+#include "library_call.h"
 #include "sim_state.h"
 #include "test_pattern.h"
 
@@ -221,6 +223,7 @@ bool SimPreview::record(uint64_t frame_number)
         break;
     }
     draw_test_pattern(frame.data, frame.width, frame.height, frame_number);
+    InsideLibraryCall inside;
     given.data_timestamp(frame.timestamp, CAMERA_MSG_VIDEO_FRAME, frame.block, given.user);
     return true;
 }
@@ -246,16 +249,20 @@ bool SimPreview::queue(size_t offset)
         overlay = mOverlay;
         frame_size = frame_size_locked();
     }
-    const bool inside = heap->getBase() && offset <= heap->getSize() &&
-                        frame_size <= heap->getSize() - offset;
+    // A frame queued on demand may lie where the preview thread draws: it is
+    // read, here and by the camera module, with no frame being drawn.
+    std::lock_guard<std::mutex> drawing(mDrawMutex);
+    const bool in_heap = heap->getBase() && offset <= heap->getSize() &&
+                         frame_size <= heap->getSize() - offset;
     const uint64_t checksum =
-        inside ? tavrin::frame_checksum(static_cast<const uint8_t*>(heap->getBase()) + offset, frame_size) : 0;
+        in_heap ? tavrin::frame_checksum(static_cast<const uint8_t*>(heap->getBase()) + offset, frame_size) : 0;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mQueued.push_back({offset, checksum});
     }
     if (overlay == nullptr)
         return false;
+    InsideLibraryCall frame;
     overlay->queueBuffer(reinterpret_cast<void*>(static_cast<uintptr_t>(offset)));
     return true;
 }
@@ -271,6 +278,7 @@ bool SimPreview::notify(int32_t type, int32_t ext1, int32_t ext2)
     Callbacks given = callbacks();
     if (!given.notify)
         return false;
+    InsideLibraryCall inside;
     given.notify(type, ext1, ext2, given.user);
     return true;
 }
@@ -280,6 +288,7 @@ bool SimPreview::deliver(int32_t type, const sp<android::IMemory>& block)
     Callbacks given = callbacks();
     if (!given.data)
         return false;
+    InsideLibraryCall inside;
     given.data(type, block, given.user);
     return true;
 }
@@ -289,6 +298,7 @@ bool SimPreview::deliver_timestamp(int64_t timestamp, int32_t type, const sp<and
     Callbacks given = callbacks();
     if (!given.data_timestamp)
         return false;
+    InsideLibraryCall inside;
     given.data_timestamp(timestamp, type, block, given.user);
     return true;
 }

@@ -103,7 +103,8 @@ private:
     std::vector<uint8_t> mLastPicture;
     SimRecording mRecording;
 
-    // Held while a frame slot is drawn or read for a picture.
+    // Held while a frame slot is drawn, or read for a picture or a queued
+    // frame (the camera module reads it then, inside the overlay call).
     std::mutex mDrawMutex;
     uint64_t mFramesDrawn = 0;
     int mLastSlot = -1;

@@ -1,9 +1,12 @@
 #include "sim_recording.h"
 
+#include "sim_state.h"
+
 #include <binder/MemoryBase.h>
 #include <image/nv21.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace libcamera_sim {
@@ -66,15 +69,26 @@ int SimRecording::free_slot_locked() const
     return -1;
 }
 
+namespace {
+
+std::atomic<int64_t> last_timestamp{0};
+
 // The platform orders recording frames by their timestamps, so two frames
-// within one tick of the clock must still differ.
-int64_t SimRecording::next_timestamp_locked()
+// within one tick of the clock must still differ; they differ across
+// objects too, so that a timestamp names one frame of the library.
+int64_t next_timestamp()
 {
     using namespace std::chrono;
     const int64_t now = duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
-    mLastTimestamp = std::max(now, mLastTimestamp + 1);
-    return mLastTimestamp;
+    int64_t last = last_timestamp.load();
+    int64_t next;
+    do {
+        next = std::max(now, last + 1);
+    } while (!last_timestamp.compare_exchange_weak(last, next));
+    return next;
 }
+
+}  // namespace
 
 SimRecording::Lent SimRecording::lend(Frame* frame)
 {
@@ -87,14 +101,15 @@ SimRecording::Lent SimRecording::lend(Frame* frame)
         return Lent::dropped;
     }
     const size_t offset = mFrameSize * static_cast<size_t>(slot);
+    const int64_t timestamp = next_timestamp();
     mNextSlot = (slot + 1) % mSlots;
-    mOutstanding.push_back({mHeap, offset});
+    mOutstanding.push_back({mHeap, offset, timestamp});
     ++mCounts.made;
     frame->block = new android::MemoryBase(mHeap, static_cast<ssize_t>(offset), mFrameSize);
     frame->data = static_cast<uint8_t*>(mHeap->getBase()) + offset;
     frame->width = mWidth;
     frame->height = mHeight;
-    frame->timestamp = next_timestamp_locked();
+    frame->timestamp = timestamp;
     return Lent::lent;
 }
 
@@ -102,16 +117,22 @@ void SimRecording::hand_back(const sp<android::IMemory>& block)
 {
     ssize_t offset = -1;
     sp<android::IMemoryHeap> heap = block != nullptr ? block->getMemory(&offset) : nullptr;
-    std::lock_guard<std::mutex> lock(mMutex);
-    auto found = std::find_if(mOutstanding.begin(), mOutstanding.end(), [&](const Outstanding& out) {
-        return heap != nullptr && out.heap.get() == heap.get() && static_cast<ssize_t>(out.offset) == offset;
-    });
-    if (found == mOutstanding.end()) {
-        ++mCounts.bad_hand_backs;
-        return;
+    int64_t timestamp;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        auto found = std::find_if(mOutstanding.begin(), mOutstanding.end(), [&](const Outstanding& out) {
+            return heap != nullptr && out.heap.get() == heap.get() &&
+                   static_cast<ssize_t>(out.offset) == offset;
+        });
+        if (found == mOutstanding.end()) {
+            ++mCounts.bad_hand_backs;
+            return;
+        }
+        timestamp = found->timestamp;
+        mOutstanding.erase(found);
+        ++mCounts.handed_back;
     }
-    mOutstanding.erase(found);
-    ++mCounts.handed_back;
+    report_hand_back(timestamp);
 }
 
 RecordingCounts SimRecording::counts() const

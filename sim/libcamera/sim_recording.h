@@ -46,8 +46,9 @@ public:
     // Lends a free buffer while recording, the next free one after the one
     // lent last; a frame that finds every buffer out is counted as dropped.
     Lent lend(Frame* frame);
-    // Takes back the buffer the block covers, matched by heap and offset;
-    // any other block is counted as a bad hand-back.
+    // Takes back the buffer the block covers, matched by heap and offset,
+    // and reports its timestamp; any other block is counted as a bad
+    // hand-back.
     void hand_back(const android::sp<android::IMemory>& block);
 
     RecordingCounts counts() const;
@@ -56,11 +57,11 @@ private:
     struct Outstanding {
         android::sp<android::IMemoryHeap> heap;
         size_t offset;
+        int64_t timestamp;
     };
 
     int free_slot_locked() const;
     bool out_locked(size_t offset) const;
-    int64_t next_timestamp_locked();
 
     mutable std::mutex mMutex;
     const int mBuffers;
@@ -72,7 +73,6 @@ private:
     int mSlots = 0;  // mBuffers, or 0 when the heap has no memory
     int mNextSlot = 0;
     std::vector<Outstanding> mOutstanding;
-    int64_t mLastTimestamp = 0;
     RecordingCounts mCounts{};
 };
 

@@ -19,11 +19,17 @@ void reset_locked(SimState& state)
 {
     state.cameras = {{CAMERA_FACING_BACK, 90}, {CAMERA_FACING_FRONT, 270}};
     state.open_fails = false;
+    state.open_duration_ms = 0;
     state.results.fill(0);
     state.initial_parameters = default_parameters;
     state.calls.clear();
     state.made.clear();
     state.destroyed.clear();
+    state.last_serial = 0;
+    state.ended_inside_library_calls.clear();
+    state.ended_recordings.clear();
+    state.hand_back_observer = nullptr;
+    state.hand_back_user = nullptr;
     state.frame_rate = 30;
     state.recording_buffers = 4;
 }
@@ -76,6 +82,20 @@ void register_preview(int camera_id, const std::shared_ptr<SimPreview>& preview)
                                   [](const auto& entry) { return entry.second.expired(); }),
                    previews.end());
     previews.emplace_back(camera_id, preview);
+}
+
+void report_hand_back(int64_t timestamp)
+{
+    HandBackObserver observer;
+    void* user;
+    {
+        SimState& state = sim_state();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        observer = state.hand_back_observer;
+        user = state.hand_back_user;
+    }
+    if (observer)
+        observer(timestamp, user);
 }
 
 void reset()

@@ -25,6 +25,7 @@ struct SimState {
     std::mutex mutex;
     std::vector<CameraMount> cameras;
     bool open_fails = false;
+    int open_duration_ms = 0;
     std::array<int32_t, op_count> results{};
     std::string initial_parameters;
     int last_serial = 0;
@@ -40,6 +41,10 @@ struct SimState {
     // The live side of every object made, newest last; entries of ended
     // objects expire.
     std::vector<std::pair<int, std::weak_ptr<SimPreview>>> previews;
+    std::vector<ObjectRef> ended_inside_library_calls;
+    std::vector<std::pair<ObjectRef, RecordingCounts>> ended_recordings;
+    HandBackObserver hand_back_observer = nullptr;
+    void* hand_back_user = nullptr;
 };
 
 SimState& sim_state();
@@ -50,6 +55,10 @@ int32_t record_call(Call call);
 // The live side of the newest object of camera_id still alive, or null.
 std::shared_ptr<SimPreview> preview_of(int camera_id);
 void register_preview(int camera_id, const std::shared_ptr<SimPreview>& preview);
+
+// Tells the observer of hand-backs, if there is one, that the buffer lent
+// with this timestamp came back.
+void report_hand_back(int64_t timestamp);
 
 }  // namespace libcamera_sim
 

@@ -157,6 +157,22 @@ TEST_F(CameraCallbacks, NotifyReachesThePlatformWithItsArguments)
                                            line(debug, "wrap_notify_callback: CAMERA_MSG_SHUTTER")}));
 }
 
+// Each of two open devices is found by the cookie its object calls back with.
+TEST_F(CameraCallbacks, EachOfTwoDevicesGetsTheNoticesOfItsOwnObject)
+{
+    Opened second = open("1");
+    ASSERT_EQ(second.status, 0);
+    PlatformCallbacks second_platform;
+    mPlatform.give_to(mDevice);
+    second_platform.give_to(second.device);
+    ASSERT_TRUE(libcamera_sim::notify(0, CAMERA_MSG_SHUTTER, 1, 0));
+    ASSERT_TRUE(libcamera_sim::notify(1, CAMERA_MSG_FOCUS, 2, 0));
+    EXPECT_EQ(mPlatform.notifies(),
+              (std::vector<PlatformCallbacks::Notify>{{CAMERA_MSG_SHUTTER, 1, 0, mPlatform.user()}}));
+    EXPECT_EQ(second_platform.notifies(), (std::vector<PlatformCallbacks::Notify>{
+                                              {CAMERA_MSG_FOCUS, 2, 0, second_platform.user()}}));
+}
+
 TEST_F(CameraCallbacks, NotifyWithoutPlatformCallbackOrCookieOnlyLogs)
 {
     mPlatform.give_to(mDevice, false);

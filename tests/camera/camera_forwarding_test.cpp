@@ -156,18 +156,20 @@ TEST_F(CameraForwarding, EachDeviceReachesTheObjectOfItsOwnCamera)
 }
 
 // Two devices on one id share its table entry; once either is closed the
-// other has no object left and answers as a missing device would.
+// other's operations have no object left to forward to and answer as a
+// missing device would. Its own object, which its frames and callbacks are
+// served with, lives on until its own close.
 TEST_F(CameraForwarding, ADeviceWhoseSharedEntryWasEmptiedAnswersAsAMissingDevice)
 {
     Opened second = open("0");
     ASSERT_EQ(second.status, 0);
-    EXPECT_EQ(libcamera_sim::destroyed_objects(), (std::vector<ObjectRef>{{0, 1}}));
+    EXPECT_TRUE(libcamera_sim::destroyed_objects().empty());
     libcamera_sim::clear_calls();
     mDevice->ops->stop_preview(mDevice);
     EXPECT_EQ(libcamera_sim::calls(), (std::vector<Call>{{0, 2, Op::stopPreview, {}, {}}}));
 
     ASSERT_EQ(close(second.device), 0);
-    EXPECT_EQ(libcamera_sim::destroyed_objects(), (std::vector<ObjectRef>{{0, 1}, {0, 2}}));
+    EXPECT_EQ(libcamera_sim::destroyed_objects(), (std::vector<ObjectRef>{{0, 2}}));
     clear_records();
 
     EXPECT_EQ(mDevice->ops->start_preview(mDevice), -EINVAL);
@@ -187,6 +189,7 @@ TEST_F(CameraForwarding, ADeviceWhoseSharedEntryWasEmptiedAnswersAsAMissingDevic
     EXPECT_EQ(mDevice->ops->set_parameters(mDevice, "preview-size=640x480"), -EINVAL);
     EXPECT_TRUE(libcamera_sim::calls().empty());
     EXPECT_EQ(close(mDevice), 0);
+    EXPECT_EQ(libcamera_sim::destroyed_objects(), (std::vector<ObjectRef>{{0, 2}, {0, 1}}));
 }
 
 TEST_F(CameraForwarding, EveryOperationOnANullDeviceAnswersWithoutReachingTheLibrary)

@@ -1,5 +1,7 @@
 #include "camera_module_fixture.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <ostream>
 
@@ -14,11 +16,16 @@ void CameraModuleTest::SetUp()
     clear_records();
 }
 
+// The module is unloaded again, as the last user of it would: the next test
+// loads it afresh, with no device open and an empty table, as in a process of
+// its own.
 void CameraModuleTest::TearDown()
 {
     for (camera_device_t* device : mOpen)
         device->common.close(&device->common);
     mOpen.clear();
+    if (mModule)
+        dlclose(mModule->common.dso);
 }
 
 CameraModuleTest::Opened CameraModuleTest::open(const char* id)

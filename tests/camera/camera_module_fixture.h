@@ -14,6 +14,7 @@ namespace camera_test {
 
 constexpr int debug = 3;
 constexpr int info = 4;
+constexpr int warning = 5;
 constexpr int error = 6;
 
 // The camera module as the camera service sees it: loaded with

@@ -235,7 +235,8 @@ TEST_F(CameraPreviewWindow, APreviewSizeThatIsNotPositiveRefusesTheSetup)
 
 // The library's thread is inside a frame, waiting for a buffer of the window,
 // when the service hands over another window: the new one is taken only once
-// that frame is through with the old one.
+// that frame is through with the old one. A wait that lasts says so, for
+// whoever wonders why the camera service hangs.
 TEST_F(CameraPreviewWindow, AFrameUnderWayEndsBeforeANewWindowIsTaken)
 {
     open_device();
@@ -245,8 +246,13 @@ TEST_F(CameraPreviewWindow, AFrameUnderWayEndsBeforeANewWindowIsTaken)
     ASSERT_TRUE(mWindow.wait_for_held_dequeue(std::chrono::seconds(10)));
 
     PreviewWindow next;
+    clear_records();
     std::future<int> replaced = std::async(std::launch::async, [&] { return set_window(next.ops()); });
-    EXPECT_EQ(replaced.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    EXPECT_EQ(replaced.wait_for(std::chrono::milliseconds(1300)), std::future_status::timeout);
+    EXPECT_EQ(log(), (std::vector<LogLine>{
+                         window_line(debug, ""),
+                         window_line(warning, ": waiting for the preview frames under way on other "
+                                        "threads (1)")}));
     mWindow.release_dequeues();
     library.join();
     EXPECT_EQ(replaced.get(), 0);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Steering and inspection of the simulated legacy camera library
@@ -93,7 +94,8 @@ struct ObjectRef {
 
 // Back to the start-up state: two cameras (back at 90 degrees, front at 270),
 // opens that succeed, every status 0 and every bool false, default
-// parameters, empty records. Objects still alive stay alive.
+// parameters, empty records, and object serials counted from 1 again.
+// Objects still alive stay alive, with the serials they had.
 void reset();
 
 // The cameras the library reports; their number is HAL_getNumberOfCameras.
@@ -103,6 +105,9 @@ std::vector<CameraMount> cameras();
 
 // When set, HAL_openCameraHardware makes no object and returns null.
 void set_open_fails(bool fails);
+// How long HAL_openCameraHardware takes before it answers, as a library that
+// loads its sensor's firmware does (0 after reset).
+void set_open_duration(int milliseconds);
 
 // What the operation returns from now on: the status of a status operation,
 // or for a bool operation true when non-zero.
@@ -125,6 +130,15 @@ void keep_objects(bool keep);
 std::vector<ObjectRef> made_objects();
 std::vector<ObjectRef> destroyed_objects();
 int live_objects();
+// The object that the calling thread's last HAL_openCameraHardware made
+// ({0, 0} when it made none), so that a caller opening on several threads at
+// once knows which object is whose.
+ObjectRef object_made_on_this_thread();
+// Objects whose last reference was dropped inside a frame or a callback that
+// the library itself was making (on its preview thread, or on the thread of a
+// control call below). A real library's destructor joins that very thread,
+// so such an end would use freed memory there; here it is only noted.
+std::vector<ObjectRef> objects_ended_inside_library_calls();
 
 std::string describe(const Call& call);
 
@@ -178,7 +192,8 @@ std::vector<uint8_t> last_picture(int camera_id);
 // thread draws is followed on that thread by a recording frame of the same
 // picture: a buffer of the recording heap, delivered as a block over it to
 // the timestamp-data callback with a CLOCK_MONOTONIC time in nanoseconds,
-// strictly increasing in the order frames are made. A buffer is lent again
+// strictly increasing in the order frames are made by any object of the
+// library, so a timestamp names one frame. A buffer is lent again
 // only after releaseRecordingFrame hands it back. Recording without a
 // preview makes no frame until the preview starts, or record_frame asks. A
 // frame already on its way when stopRecording or disableMsgType is called is
@@ -209,6 +224,14 @@ struct RecordingCounts {
     }
 };
 RecordingCounts recording_counts(int camera_id);
+// What became of the recording frames of every object made since reset()
+// that has ended, as its counts stood when it ended.
+std::vector<std::pair<ObjectRef, RecordingCounts>> recording_counts_of_ended_objects();
+// Called with the timestamp a recording buffer was lent with whenever
+// releaseRecordingFrame takes it back, on the thread that hands it back
+// (null: no one is told). Timestamps are unique across all objects.
+using HandBackObserver = void (*)(int64_t timestamp, void* user);
+void observe_hand_backs(HandBackObserver observer, void* user);
 // The recording heap of the camera's newest live object (tests compare
 // bytes). Made anew with the preview heap when the preview size changes,
 // unless recording runs.
