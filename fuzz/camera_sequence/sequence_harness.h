@@ -56,6 +56,7 @@ private:
         // close: the platform never closes a device under its own call.
         std::shared_mutex use;
         camera_device_t* device = nullptr;
+        int camera_id = 0;
         libcamera_sim::ObjectRef object{};
         std::atomic<bool> closing{false};
         std::array<std::unique_ptr<ServiceWindow>, 2> windows;
@@ -72,6 +73,7 @@ private:
     void run_thread(const std::vector<Step>& steps);
     void run_step(const Step& step);
     void run_device_step(const Step& step, DeviceSlot& slot, camera_device_t* device);
+    void note_forwarding(int slot);
     void run_library_step(const Step& step);
 
     void open(int slot, uint8_t which);
@@ -91,6 +93,14 @@ private:
     SequenceEvents mEvents;
     std::array<DeviceSlot, device_slots> mSlots;
     std::atomic<int> mOpen{0};
+    // The slot whose device's object the module's table holds for each
+    // camera id (-1: none). A device whose entry another open of its id
+    // took forwards to that device's object; given callbacks or a window
+    // then, that object calls back with this device's cookie, its recording
+    // frames cannot be told from this device's own, and which object they
+    // go back to is checked no more.
+    std::array<std::atomic<int>, 2> mEntrySlot{{-1, -1}};
+    std::atomic<bool> mForwardedAcross{false};
 
     std::mutex mHeldMutex;
     std::map<int64_t, HeldFrame> mHeld;  // recording frames the service holds, by timestamp

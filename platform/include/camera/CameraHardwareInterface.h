@@ -66,18 +66,18 @@ protected:
 
 }  // namespace android
 
-// The legacy library's entry functions.
+// The legacy library's entry functions, declared as the library declares
+// them: C linkage, though the open returns a C++ strong pointer. Only C++
+// callers ever use them, so Clang's warning that C could not is silenced
+// here, where the declaration is, and nowhere else.
 extern "C" int HAL_getNumberOfCameras();
 extern "C" void HAL_getCameraInfo(int cameraId, android::CameraInfo* cameraInfo);
-// The legacy library really declares its open with C linkage and a C++ return
-// type, and modules link against that declaration, so Clang's warning about
-// it is silenced here rather than the declaration changed.
-#if defined(__clang__)
+#ifdef __clang__
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
 #endif
 extern "C" android::sp<android::CameraHardwareInterface> HAL_openCameraHardware(int cameraId);
-#if defined(__clang__)
+#ifdef __clang__
 #pragma clang diagnostic pop
 #endif
 
