@@ -2,9 +2,20 @@
 #   make demo   builds everything and runs the simulated board
 #   make test   builds everything and runs every test
 # Both install the Debian packages they need when run as root.
+# COMPILER=clang builds with clang instead of GCC, in build-clang (preset
+# clang), as newer platform builds compile the deliverables.
 # make fuzz builds the fuzz targets with clang and runs each for FUZZ_SECONDS.
 
+COMPILER ?= gcc
+ifeq ($(COMPILER),gcc)
+PRESET    = host
 BUILD    ?= build
+else ifeq ($(COMPILER),clang)
+PRESET    = clang
+BUILD    ?= build-clang
+else
+$(error COMPILER is gcc or clang, not $(COMPILER))
+endif
 SANITIZE ?= OFF
 TSAN     ?= OFF
 BENCH    ?= ON
@@ -18,9 +29,12 @@ FUZZ_WORK    ?= /tmp/tavrin-fuzz
 # One target per seed corpus.
 FUZZ_TARGETS  = $(notdir $(wildcard fuzz/corpus/*))
 
+# clang's sanitizer runtimes are in libclang-rt-14-dev.
+CLANG_PACKAGES = clang libclang-rt-14-dev
 PACKAGES = cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
-           libbenchmark-dev libdbus-1-dev dbus-daemon dbus-bin libpng-dev libjpeg-dev
-FUZZ_PACKAGES = cmake ninja-build clang libclang-rt-14-dev libpng-dev libjpeg-dev
+           libbenchmark-dev libdbus-1-dev dbus-daemon dbus-bin libpng-dev libjpeg-dev \
+           $(if $(filter clang,$(COMPILER)),$(CLANG_PACKAGES))
+FUZZ_PACKAGES = cmake ninja-build $(CLANG_PACKAGES) libpng-dev libjpeg-dev
 
 .PHONY: all deps configure build demo test bench fuzz clean
 
@@ -49,7 +63,7 @@ deps:
 	$(call apt-install,$(PACKAGES))
 
 configure: deps
-	cmake --preset host -B $(BUILD) -DTAVRIN_SANITIZE=$(SANITIZE) -DTAVRIN_TSAN=$(TSAN) -DTAVRIN_BENCH=$(BENCH)
+	cmake --preset $(PRESET) -B $(BUILD) -DTAVRIN_SANITIZE=$(SANITIZE) -DTAVRIN_TSAN=$(TSAN) -DTAVRIN_BENCH=$(BENCH)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -78,10 +92,14 @@ fuzz:
 clean:
 	rm -rf $(BUILD)
 
-# The phone's own target, 32-bit ARM (CMake preset armhf, built in build-armhf):
-#   make test-armhf     cross-builds and runs every test under emulation
-#   make package-armhf  cross-builds and packs the phone's files
-.PHONY: deps-armhf binfmt-armhf configure-armhf armhf test-armhf package-armhf
+# The phone's processor, 32-bit ARM, with Debian's cross toolchain and ARM
+# glibc (CMake preset armhf, built in build-armhf):
+#   make test-armhf           cross-builds and runs every test under emulation
+#   make package-glibc-armhf  cross-builds and packs the four deliverables of
+#                             that build, to inspect or run under emulation;
+#                             the phone's own files come from its platform
+#                             build, through the Android.mk files
+.PHONY: deps-armhf binfmt-armhf configure-armhf armhf test-armhf package-glibc-armhf
 
 # The cross toolchain, the ARM emulator and the :armhf twins of the libraries
 # the build uses. A twin must have the version of its host package, so both
@@ -90,7 +108,7 @@ ARMHF_LIBS     = libgtest-dev libgmock-dev libbenchmark-dev libdbus-1-dev libpng
 ARMHF_PACKAGES = crossbuild-essential-armhf qemu-user-static binfmt-support \
                  $(addsuffix :armhf,$(ARMHF_LIBS))
 ARMHF_BUILD    = build-armhf
-ARMHF_PACKAGE  = $(ARMHF_BUILD)/tavrin-system-armhf.tar.gz
+ARMHF_PACKAGE  = $(ARMHF_BUILD)/tavrin-glibc-armhf.tar.gz
 BINFMT         = /proc/sys/fs/binfmt_misc
 
 deps-armhf: deps
@@ -121,9 +139,11 @@ armhf: configure-armhf
 test-armhf: armhf binfmt-armhf
 	ctest --preset armhf -j $(JOBS)
 
-# The phone's files as `cmake --install` lays them out, and nothing else.
-package-armhf: armhf
-	rm -rf $(ARMHF_BUILD)/system-root $(ARMHF_PACKAGE)
-	cmake --install $(ARMHF_BUILD) --prefix $(CURDIR)/$(ARMHF_BUILD)/system-root
-	tar -C $(ARMHF_BUILD)/system-root --sort=name --owner=0 --group=0 --numeric-owner \
+# The deliverables as `cmake --install` lays them out, and nothing else. They
+# are linked against Debian's ARM glibc and libstdc++, which the phone does not
+# have: neither module would load there, and neither program would start.
+package-glibc-armhf: armhf
+	rm -rf $(ARMHF_BUILD)/glibc-root $(ARMHF_PACKAGE)
+	cmake --install $(ARMHF_BUILD) --prefix $(CURDIR)/$(ARMHF_BUILD)/glibc-root
+	tar -C $(ARMHF_BUILD)/glibc-root --sort=name --owner=0 --group=0 --numeric-owner \
 	    -czf $(ARMHF_PACKAGE) system

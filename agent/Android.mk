@@ -13,7 +13,7 @@ LOCAL_SRC_FILES := \
     agent.cpp
 
 LOCAL_C_INCLUDES := $(call include-path-for, dbus)
-LOCAL_CPPFLAGS := -std=c++17
+LOCAL_CPPFLAGS := -std=c++11
 LOCAL_SHARED_LIBRARIES := libdbus
 
 include $(BUILD_EXECUTABLE)

@@ -35,7 +35,7 @@ LOCAL_SRC_FILES := \
     camera_parameters.cpp
 
 # Only what camera_ops.h marks is exported.
-LOCAL_CPPFLAGS := -std=c++17 -fvisibility=hidden -fvisibility-inlines-hidden
+LOCAL_CPPFLAGS := -std=c++11 -fvisibility=hidden -fvisibility-inlines-hidden
 LOCAL_SHARED_LIBRARIES := libcamera liblog libutils libui libcamera_client libhardware
 
 include $(BUILD_SHARED_LIBRARY)

@@ -1,21 +1,37 @@
 # tavrin_deliverable(<target> <folder>): one of the four files that go onto
 # the phone. `cmake --install` lays it out under <folder> of the phone's tree
-# (system/...), and nothing else is installed. deliverables/<target>.txt in
+# (system/...), and nothing else is installed. It is built as the platform
+# build builds board code (tavrin_board_code). deliverables/<target>.txt in
 # the build says what it is built from, in the platform build's terms, for the
 # test that holds the folder's Android.mk to the same.
 set(TAVRIN_DELIVERABLES_DIR ${CMAKE_BINARY_DIR}/deliverables)
 function(tavrin_deliverable target folder)
+  tavrin_board_code(${target})
   install(TARGETS ${target} LIBRARY DESTINATION ${folder} RUNTIME DESTINATION ${folder})
   get_target_property(dir ${target} SOURCE_DIR)
   tavrin_platform_build_inputs(${target} ${dir} sources libraries)
   list(JOIN sources " " sources)
   list(JOIN libraries " " libraries)
+  tavrin_language_standard(${target} standard)
   file(GENERATE OUTPUT ${TAVRIN_DELIVERABLES_DIR}/${target}.txt CONTENT
 "module=${target}
 installed=${folder}/$<TARGET_FILE_NAME:${target}>
 sources=${sources}
 libraries=${libraries}
+standard=${standard}
 ")
+endfunction()
+
+# The -std= value a target's C++ sources are compiled with, as the platform
+# build's compilers name it.
+function(tavrin_language_standard target standard_var)
+  get_target_property(standard ${target} CXX_STANDARD)
+  get_target_property(extensions ${target} CXX_EXTENSIONS)
+  if(extensions)
+    set(${standard_var} gnu++${standard} PARENT_SCOPE)
+  else()
+    set(${standard_var} c++${standard} PARENT_SCOPE)
+  endif()
 endfunction()
 
 # The sources (relative to <base> folder) and the platform's names of the

@@ -19,7 +19,7 @@ LOCAL_SRC_FILES := \
     notifications.cpp \
     attention.cpp
 
-LOCAL_CPPFLAGS := -std=c++17 -fvisibility=hidden -fvisibility-inlines-hidden
+LOCAL_CPPFLAGS := -std=c++11 -fvisibility=hidden -fvisibility-inlines-hidden
 LOCAL_SHARED_LIBRARIES := liblog
 
 include $(BUILD_SHARED_LIBRARY)

@@ -20,7 +20,7 @@ LOCAL_SRC_FILES := \
     interface_descriptor.cpp \
     narrow_to_ascii.cpp
 
-LOCAL_CPPFLAGS := -std=c++17
+LOCAL_CPPFLAGS := -std=c++11
 LOCAL_SHARED_LIBRARIES := libbinder libutils
 
 include $(BUILD_EXECUTABLE)

@@ -67,6 +67,13 @@ TEST_P(AndroidMk, LinksTheSharedLibrariesCMakeLinks)
     expect_same_set("libraries");
 }
 
+// Older platform compilers know no standard past C++11, the one CMake holds
+// the deliverables to.
+TEST_P(AndroidMk, AsksForTheLanguageStandardCMakeCompilesIn)
+{
+    EXPECT_EQ(platform["standard"], cmake["standard"]);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Phone, AndroidMk,
     ::testing::Values(Deliverable{"Camera", "camera", "camera.tavrin"},

@@ -8,7 +8,7 @@
 namespace androidmk {
 
 // What a module is built from, as both builds describe it: "key=value" lines
-// (module, installed, sources, libraries), each value a list of words.
+// (module, installed, sources, libraries, standard), each value a list of words.
 using ModuleDescription = std::map<std::string, std::vector<std::string>>;
 
 ModuleDescription parse_module_description(const std::string& text);

@@ -1,7 +1,7 @@
 # The platform build as far as a board folder's Android.mk sees it: the
 # variables and functions such a file uses, and for each module it declares,
-# its name, the file installed, its sources and its shared libraries, one
-# "key=value" line each on standard output.
+# its name, the file installed, its sources, its shared libraries and the C++
+# standard its flags ask for, one "key=value" line each on standard output.
 #   make -s -f platform_build.mk ANDROID_MK=<folder>/Android.mk
 STUB := $(patsubst %/,%,$(dir $(lastword $(MAKEFILE_LIST))))
 
