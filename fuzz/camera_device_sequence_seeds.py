@@ -147,6 +147,33 @@ SEEDS = {
         + previewing(1, 1, ID1, callbacks=ALL | REPLACE_INSIDE, more=REPLACE_OTHER_INSIDE)
         + [step(2, "LibraryNotify", a=0, b=SHUTTER), step(2, "LibraryNotify", a=1, b=SHUTTER),
            step(0, "Sleep", a=5), step(1, "Sleep", a=5)]),
+    # A notice on another thread whose callback sets no window while a frame
+    # stalls in the old window's dequeue: the thread is inside a callback of
+    # its own, not a frame, so it must wait for that frame.
+    "callback-sets-no-window-while-a-frame-stalls": program(
+        [step(0, "Open", 0, ID0), step(0, "SetCallbacks", 0, NOTIFY, NULL_WINDOW_INSIDE),
+         step(0, "SetWindow", 0, W0), step(0, "StallWindow", 0, W0 | DEQUEUE | (4 << 2), 30),
+         step(0, "StartPreview", 0),
+         step(1, "Await", a=5, b=60), step(1, "LibraryNotify", a=0, b=SHUTTER),
+         step(1, "Sleep", a=5)]),
+    # Recording frames given back on two service threads, none of them the
+    # oldest, while two threads of the library and its preview thread keep
+    # delivering new ones into the freed places of the device's table.
+    "recording-frames-given-back-while-delivered": program(
+        previewing(0, 0, ID0, msgs=PREVIEW_FRAME | VIDEO_FRAME)
+        + [step(0, "StartRecording", 0), step(0, "Mark", a=1)]
+        + [step(0, "LibraryRecord", a=0) for _ in range(20)]
+        + [step(1, "Await", a=1, b=30)] + [step(1, "GiveBackFrame", 0, n % 4 + 1) for n in range(30)]
+        + [step(2, "Await", a=1, b=30)]
+        + [s for _ in range(14) for s in (step(2, "LibraryRecord", a=0), step(2, "GiveBackFrame", 0, 3))]
+        + [step(0, "StopRecording", 0)], recording_buffers=10),
+    # One device's operations read the table entry of its id while another
+    # device on the same id opens and closes again and again.
+    "operations-while-another-device-on-the-id-opens-and-closes": program(
+        [step(1, "Open", 1, ID0), step(1, "Mark", a=0), step(0, "Await", a=0, b=20)]
+        + [s for _ in range(6) for s in (step(0, "Open", 0, ID0_AGAIN), step(0, "Close", 0))]
+        + [step(1, kind, 1) for _ in range(3)
+           for kind in ("StartPreview", "Query", "GetParameters", "AutoFocus", "StopPreview")]),
     # Devices opened and closed on one thread while another forwards
     # operations to them and a third acts as the library.
     "open-and-close-under-operations": program(
