@@ -99,6 +99,17 @@ SEEDS = {
            step(1, "Await", a=5, b=40), step(1, "Close", 0),
            step(2, "Await", a=5, b=40), step(2, "LibraryFrame", a=0), step(2, "LibraryFrame", a=0),
            step(2, "LibraryNotify", a=0, b=PREVIEW_FRAME)]),
+    # Four times over, a device closed while a frame stalls in its window's
+    # dequeue: the frame ends first, and must let go of the legacy object
+    # before it does, so that the close drops the last reference, not the
+    # library's preview thread.
+    "closed-four-times-while-a-frame-stalls": program(
+        [s for r in range(4) for s in (
+            step(0, "Open", 0, ID0), step(0, "SetCallbacks", 0, ALL), step(0, "SetWindow", 0, r % 2),
+            step(0, "StallWindow", 0, (r % 2) | DEQUEUE | ((2 * r) << 2), 10),
+            step(0, "EnableMsg", 0, PREVIEW_FRAME), step(0, "StartPreview", 0),
+            step(1, "Await", a=2 * r + 1, b=40), step(1, "Close", 0), step(1, "Mark", a=2 * r),
+            step(0, "Await", a=2 * r, b=40))]),
     # A new window while a frame stalls in the old one's dequeue: the new one
     # is stored only once that frame is through.
     "new-window-while-a-frame-stalls-in-dequeue": program(

@@ -1,4 +1,5 @@
 #include "camera_module_fixture.h"
+#include "platform_callbacks.h"
 
 #include <host/temp_dir.h>
 #include <tavrin/preview_window.h>
@@ -258,6 +259,29 @@ TEST_F(CameraPreviewWindow, AFrameUnderWayEndsBeforeANewWindowIsTaken)
     EXPECT_EQ(replaced.get(), 0);
     EXPECT_EQ(mWindow.frame_count(), 1u);
     EXPECT_EQ(mWindow.outstanding(), 0);
+}
+
+// Close waits for a frame held in the window's dequeue; meanwhile the device
+// is already out of the library's reach, so that nothing the library starts
+// then can still be under way when the record is freed.
+TEST_F(CameraPreviewWindow, WhileCloseWaitsForAFrameNoNewCallReachesTheDevice)
+{
+    open_device();
+    PlatformCallbacks platform;
+    platform.give_to(mDevice);
+    ASSERT_EQ(set_window(mWindow.ops()), 0);
+    mWindow.hold_dequeues();
+    std::thread library([] { libcamera_sim::queue_frame(0, 0); });
+    ASSERT_TRUE(mWindow.wait_for_held_dequeue(std::chrono::seconds(10)));
+
+    camera_device_t* device = mDevice;
+    std::future<int> closed = std::async(std::launch::async, [&] { return close(device); });
+    EXPECT_EQ(closed.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    EXPECT_TRUE(libcamera_sim::notify(0, CAMERA_MSG_SHUTTER, 0, 0));
+    EXPECT_TRUE(platform.notifies().empty());
+    mWindow.release_dequeues();
+    library.join();
+    EXPECT_EQ(closed.get(), 0);
 }
 
 TEST_F(CameraPreviewWindow, FramesOf800x480And640x480CopyTheirWholeSize)
