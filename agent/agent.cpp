@@ -19,9 +19,19 @@ namespace {
 
 const char agent_interface[] = "org.pelix.Agent";
 
+// Short of memory for a reply, its value or its place in the outgoing
+// queue, the agent answers need-memory rather than with an error: libdbus
+// keeps the call and offers it again, and the daemon gets the answer it
+// asked for, where an error (which needs memory too) would fail a pairing
+// that a moment later goes through. A reply that could not be queued comes
+// back with its call, so the method's line and wait come again.
 DBusHandlerResult send_reply(DBusConnection* conn, DBusMessage* reply)
 {
-    dbus_connection_send(conn, reply, NULL);
+    if (!dbus_connection_send(conn, reply, NULL)) {
+        fprintf(stderr, "Not enough memory for message send\n");
+        dbus_message_unref(reply);
+        return DBUS_HANDLER_RESULT_NEED_MEMORY;
+    }
     dbus_connection_flush(conn);
     dbus_message_unref(reply);
     return DBUS_HANDLER_RESULT_HANDLED;
@@ -38,19 +48,33 @@ DBusHandlerResult send_error(DBusConnection* conn, DBusMessage* msg, const char*
     return send_reply(conn, error);
 }
 
-DBusMessage* new_reply(DBusMessage* msg)
+// The reply with its value (of D-Bus type `type`, none for
+// DBUS_TYPE_INVALID), made whole before the method prints or waits, so that
+// a call offered again for want of memory is not announced twice.
+DBusMessage* new_reply_with(DBusMessage* msg, int type, const void* value)
 {
     DBusMessage* reply = dbus_message_new_method_return(msg);
 
+    if (reply && type != DBUS_TYPE_INVALID &&
+        !dbus_message_append_args(reply, type, value, DBUS_TYPE_INVALID)) {
+        dbus_message_unref(reply);
+        reply = NULL;
+    }
     if (!reply)
         fprintf(stderr, "Can't create reply message\n");
     return reply;
 }
 
+DBusMessage* new_reply(DBusMessage* msg)
+{
+    return new_reply_with(msg, DBUS_TYPE_INVALID, NULL);
+}
+
 // What the four request methods share once their arguments are read: the
-// rejection when every request is refused, else the reply to fill. Without
-// a reply to fill, *result says how the call was handled.
-DBusMessage* begin_answer(DBusConnection* conn, DBusMessage* msg, DBusHandlerResult* result)
+// rejection when every request is refused, else the reply to send. Without
+// a reply to send, *result says how the call was handled.
+DBusMessage* begin_answer(DBusConnection* conn, DBusMessage* msg, int type, const void* value,
+                          DBusHandlerResult* result)
 {
     DBusMessage* reply;
 
@@ -58,7 +82,7 @@ DBusMessage* begin_answer(DBusConnection* conn, DBusMessage* msg, DBusHandlerRes
         *result = send_error(conn, msg, "org.pelix.Error.Rejected", "");
         return NULL;
     }
-    reply = new_reply(msg);
+    reply = new_reply_with(msg, type, value);
     if (!reply)
         *result = DBUS_HANDLER_RESULT_NEED_MEMORY;
     return reply;
@@ -120,12 +144,11 @@ DBusHandlerResult request_pincode(DBusConnection* conn, DBusMessage* msg)
         fprintf(stderr, "Invalid arguments for RequestPinCode method");
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
-    reply = begin_answer(conn, msg, &result);
+    reply = begin_answer(conn, msg, DBUS_TYPE_STRING, &passkey, &result);
     if (!reply)
         return result;
     printf("Pincode request for device %s\n", device);
     wait_before_answer();
-    dbus_message_append_args(reply, DBUS_TYPE_STRING, &passkey, DBUS_TYPE_INVALID);
     return send_reply(conn, reply);
 }
 
@@ -142,13 +165,12 @@ DBusHandlerResult request_passkey(DBusConnection* conn, DBusMessage* msg)
         fprintf(stderr, "Invalid arguments for RequestPasskey method");
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
-    reply = begin_answer(conn, msg, &result);
+    number = passkey_number(passkey);
+    reply = begin_answer(conn, msg, DBUS_TYPE_UINT32, &number, &result);
     if (!reply)
         return result;
     printf("Passkey request for device %s\n", device);
     wait_before_answer();
-    number = passkey_number(passkey);
-    dbus_message_append_args(reply, DBUS_TYPE_UINT32, &number, DBUS_TYPE_INVALID);
     return send_reply(conn, reply);
 }
 
@@ -165,7 +187,7 @@ DBusHandlerResult request_confirmation(DBusConnection* conn, DBusMessage* msg)
         fprintf(stderr, "Invalid arguments for RequestPasskey method");
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
-    reply = begin_answer(conn, msg, &result);
+    reply = begin_answer(conn, msg, DBUS_TYPE_INVALID, NULL, &result);
     if (!reply)
         return result;
     printf("Confirmation request of %u for device %s\n", number, device);
@@ -185,7 +207,7 @@ DBusHandlerResult authorize(DBusConnection* conn, DBusMessage* msg)
         fprintf(stderr, "Invalid arguments for Authorize method");
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
-    reply = begin_answer(conn, msg, &result);
+    reply = begin_answer(conn, msg, DBUS_TYPE_INVALID, NULL, &result);
     if (!reply)
         return result;
     printf("Authorizing request for %s\n", device);

@@ -3,6 +3,7 @@
 #include "daemon_watch.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,10 +12,25 @@ namespace {
 
 const char daemon_name[] = "org.pelix";
 
-DBusMessage* new_daemon_call(const char* path, const char* interface, const char* method)
+// The request with its arguments (D-Bus type and value pairs ending with
+// DBUS_TYPE_INVALID). One that cannot be made whole is not made at all: the
+// daemon would refuse it without its arguments, and the bus drops a
+// connection that sends it one cut off half-way.
+DBusMessage* new_daemon_call(const char* path, const char* interface, const char* method, int first_type, ...)
 {
     DBusMessage* msg = dbus_message_new_method_call(daemon_name, path, interface, method);
+    va_list args;
+    dbus_bool_t whole;
 
+    if (msg) {
+        va_start(args, first_type);
+        whole = dbus_message_append_args_valist(msg, first_type, args);
+        va_end(args);
+        if (!whole) {
+            dbus_message_unref(msg);
+            msg = NULL;
+        }
+    }
     if (!msg)
         fprintf(stderr, "Can't allocate new method call\n");
     return msg;
@@ -49,11 +65,13 @@ int find_adapter(DBusConnection* conn, const char* adapter_name, char** adapter_
     const char* path;
     char* copy;
 
-    msg = new_daemon_call("/", "org.pelix.Manager", adapter_name ? "FindAdapter" : "DefaultAdapter");
+    if (adapter_name)
+        msg = new_daemon_call("/", "org.pelix.Manager", "FindAdapter",
+                              DBUS_TYPE_STRING, &adapter_name, DBUS_TYPE_INVALID);
+    else
+        msg = new_daemon_call("/", "org.pelix.Manager", "DefaultAdapter", DBUS_TYPE_INVALID);
     if (!msg)
         return -ENOMEM;
-    if (adapter_name)
-        dbus_message_append_args(msg, DBUS_TYPE_STRING, &adapter_name, DBUS_TYPE_INVALID);
 
     reply = call_and_wait(conn, msg, &err);
     if (!reply) {
@@ -87,11 +105,10 @@ int register_agent(DBusConnection* conn, const char* adapter_path,
     DBusMessage* reply;
     DBusError err;
 
-    msg = new_daemon_call(adapter_path, "org.pelix.Adapter", "RegisterAgent");
+    msg = new_daemon_call(adapter_path, "org.pelix.Adapter", "RegisterAgent", DBUS_TYPE_OBJECT_PATH,
+                          &agent_path, DBUS_TYPE_STRING, &capability, DBUS_TYPE_INVALID);
     if (!msg)
         return -ENOMEM;
-    dbus_message_append_args(msg, DBUS_TYPE_OBJECT_PATH, &agent_path,
-                             DBUS_TYPE_STRING, &capability, DBUS_TYPE_INVALID);
 
     reply = call_and_wait(conn, msg, &err);
     if (!reply) {
@@ -132,11 +149,10 @@ int request_pairing(DBusConnection* conn, const char* adapter_path, const char* 
     DBusPendingCall* pending = NULL;
     dbus_bool_t queued;
 
-    msg = new_daemon_call(adapter_path, "org.pelix.Adapter", "CreatePairedDevice");
+    msg = new_daemon_call(adapter_path, "org.pelix.Adapter", "CreatePairedDevice", DBUS_TYPE_STRING, &device,
+                          DBUS_TYPE_OBJECT_PATH, &agent_path, DBUS_TYPE_STRING, &capability, DBUS_TYPE_INVALID);
     if (!msg)
         return -ENOMEM;
-    dbus_message_append_args(msg, DBUS_TYPE_STRING, &device, DBUS_TYPE_OBJECT_PATH, &agent_path,
-                             DBUS_TYPE_STRING, &capability, DBUS_TYPE_INVALID);
 
     // The daemon answers once the pairing is over, which may take the user
     // any time: no timeout of our own turns the wait into a failure.
@@ -161,10 +177,10 @@ int unregister_agent(DBusConnection* conn, const char* adapter_path, const char*
     DBusMessage* reply;
     DBusError err;
 
-    msg = new_daemon_call(adapter_path, "org.pelix.Adapter", "UnregisterAgent");
+    msg = new_daemon_call(adapter_path, "org.pelix.Adapter", "UnregisterAgent",
+                          DBUS_TYPE_OBJECT_PATH, &agent_path, DBUS_TYPE_INVALID);
     if (!msg)
         return -ENOMEM;
-    dbus_message_append_args(msg, DBUS_TYPE_OBJECT_PATH, &agent_path, DBUS_TYPE_INVALID);
 
     reply = call_and_wait(conn, msg, &err);
     if (!reply) {
@@ -174,6 +190,8 @@ int unregister_agent(DBusConnection* conn, const char* adapter_path, const char*
     }
     dbus_message_unref(reply);
     dbus_connection_flush(conn);
-    dbus_connection_unregister_object_path(conn, agent_path);
+    // Without the memory to take it off, the object stays on a connection
+    // that ends with the process a moment later.
+    (void)dbus_connection_unregister_object_path(conn, agent_path);
     return 0;
 }

@@ -190,6 +190,17 @@ void Child::signal(int sig) const
         ::kill(mPid, sig);
 }
 
+bool Child::ended() const
+{
+    siginfo_t info;
+
+    if (mReaped)
+        return true;
+    info.si_pid = 0;
+    return waitid(P_PID, static_cast<id_t>(mPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == mPid;
+}
+
 ProcessResult Child::wait(std::chrono::milliseconds timeout)
 {
     if (mReaped)

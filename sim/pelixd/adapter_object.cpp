@@ -8,8 +8,10 @@ namespace {
 
 const char adapter_interface[] = "org.pelix.Adapter";
 
+// Logged, so that a test sees a request that came without its arguments.
 void invalid_args(Daemon& daemon, DBusMessage* call)
 {
+    log_line(std::string("invalid ") + dbus_message_get_member(call) + " " + dbus_message_get_sender(call));
     send(daemon, MessagePtr(dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS,
                                                    "Unexpected arguments")));
 }

@@ -27,6 +27,7 @@ void find_adapter(Daemon& daemon, DBusMessage* call)
     if (answered_as_planned(daemon, call, "FindAdapter"))
         return;
     if (!dbus_message_get_args(call, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
+        log_line(std::string("invalid FindAdapter ") + dbus_message_get_sender(call));
         send(daemon, MessagePtr(dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, "Expected a name")));
         return;
     }

@@ -90,6 +90,43 @@ int BusClient::request_name(const std::string& name) const
     return reply;
 }
 
+namespace {
+
+std::vector<std::string> unique_names(DBusConnection* conn)
+{
+    MessagePtr msg(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
+                                                "ListNames"));
+    MessagePtr answer(dbus_connection_send_with_reply_and_block(conn, msg.get(), -1, nullptr));
+    std::vector<std::string> names;
+    DBusMessageIter it;
+    DBusMessageIter array;
+
+    if (!answer || !dbus_message_iter_init(answer.get(), &it) ||
+        dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY)
+        return names;
+    for (dbus_message_iter_recurse(&it, &array); dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_STRING;
+         dbus_message_iter_next(&array)) {
+        const char* name;
+        dbus_message_iter_get_basic(&array, &name);
+        if (name[0] == ':')
+            names.push_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::string BusClient::name_of_process(pid_t pid) const
+{
+    for (const std::string& name : unique_names(mConn.get())) {
+        std::string answer = call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
+                                  "GetConnectionUnixProcessID", {Arg::str(name)});
+        if (answer == "return u:" + std::to_string(pid))
+            return name;
+    }
+    return "";
+}
+
 std::string Control::control(const std::string& method, const std::vector<Arg>& args,
                              int timeout_ms) const
 {

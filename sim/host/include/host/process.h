@@ -51,6 +51,8 @@ public:
     std::string first_line(std::chrono::milliseconds timeout) const;
 
     void signal(int sig) const;
+    // Whether the child has ended; it is still there for wait() to collect.
+    bool ended() const;
     // Waits for the end (killing the child after the timeout) and returns all it wrote.
     ProcessResult wait(std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
 

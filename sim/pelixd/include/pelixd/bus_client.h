@@ -2,6 +2,7 @@
 #define TAVRIN_SIM_PELIXD_BUS_CLIENT_H
 
 #include <dbus/dbus.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,9 @@ public:
     // Asks the bus for a well-known name, queueing behind its owner; the
     // bus's answer (DBUS_REQUEST_NAME_REPLY_...), or -1 on an error.
     int request_name(const std::string& name) const;
+    // The unique name of a process's connection to the bus; empty when it
+    // has none.
+    std::string name_of_process(pid_t pid) const;
 
 private:
     struct Close {
