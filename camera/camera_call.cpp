@@ -12,13 +12,13 @@
 // the camera service would hang without a word.
 #define WAIT_REPORT_SECONDS 1
 
-static int32_t calls_under_way(const camera_device_state* state, enum camera_call_kind kind,
-                               bool own_only)
+// Calls of that kind under way on the device on threads other than this one.
+static int32_t others_under_way(const camera_device_state* state, enum camera_call_kind kind)
 {
     const pthread_t self = pthread_self();
     int32_t count = 0;
     for (const camera_call* call = state->calls; call; call = call->next) {
-        if (call->kind == kind && (!own_only || pthread_equal(call->thread, self)))
+        if (call->kind == kind && !pthread_equal(call->thread, self))
             count++;
     }
     return count;
@@ -93,13 +93,12 @@ void camera_call_end(struct camera_call* call)
 
 bool camera_own_calls_locked(const camera_device_state* state)
 {
-    return calls_under_way(state, CAMERA_CALL_FRAME, true) > 0 ||
-           calls_under_way(state, CAMERA_CALL_CALLBACK, true) > 0;
-}
-
-static int32_t others_under_way(const camera_device_state* state, enum camera_call_kind kind)
-{
-    return calls_under_way(state, kind, false) - calls_under_way(state, kind, true);
+    const pthread_t self = pthread_self();
+    for (const camera_call* call = state->calls; call; call = call->next) {
+        if (pthread_equal(call->thread, self))
+            return true;
+    }
+    return false;
 }
 
 static struct timespec report_time(void)

@@ -104,10 +104,11 @@ static uint32_t store_window(camera_device_state* state, preview_stream_ops* win
 
 // Lets frames reach the window, at the size it was prepared for, and makes
 // the overlay the device's, unless another window was stored meanwhile:
-// then nothing changes and the setup has failed. The replaced overlay is
+// then nothing changes and the setup has failed. The overlay it replaces is
 // given back, to be dropped once the lock is released.
 static bool make_window_ready(camera_device_state* state, uint32_t serial, int width, int height,
-                              android::sp<android::Overlay>* overlay)
+                              const android::sp<android::Overlay>& overlay,
+                              android::sp<android::Overlay>* replaced)
 {
     pthread_mutex_lock(&state->lock);
     const bool still_ours = state->window_serial == serial;
@@ -115,9 +116,8 @@ static bool make_window_ready(camera_device_state* state, uint32_t serial, int w
         state->preview_width = width;
         state->preview_height = height;
         state->window_ready = 1;
-        android::sp<android::Overlay> replaced = state->overlay;
-        state->overlay = *overlay;
-        *overlay = replaced;
+        *replaced = state->overlay;
+        state->overlay = overlay;
     }
     pthread_mutex_unlock(&state->lock);
     return still_ours;
@@ -151,11 +151,11 @@ int camera_set_preview_window(struct camera_device* device, struct preview_strea
         LOGE("%s: overlay allocation fail", __func__);
         return -ENOMEM;
     }
-    android::sp<android::Overlay> handed = overlay;
-    if (!make_window_ready(state, serial, width, height, &overlay)) {
+    android::sp<android::Overlay> replaced;
+    if (!make_window_ready(state, serial, width, height, overlay, &replaced)) {
         LOGE("%s: another window was set during the setup", __func__);
         return -1;
     }
-    hardware->setOverlay(handed);
+    hardware->setOverlay(overlay);
     return 0;
 }
